@@ -1,0 +1,42 @@
+# The two commands for a fresh machine: `make demo` (render the look) and `make test` (everything CI runs).
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build build-asan build-windows demo test test-default test-asan test-windows-build clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS)
+
+build-asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+
+build-windows: deps
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+
+test-default: build
+	ctest --preset default -j $(JOBS)
+
+test-asan: build-asan
+	ctest --preset asan -j $(JOBS)
+
+# The Windows DLL: exactly two undecorated exports, and only system DLLs imported.
+test-windows-build: build-windows
+	bash scripts/check-dll.sh build-win/Plumora.dll
+
+test: test-default test-asan test-windows-build
+	@echo "make test: all tiers passed"
+
+demo: build
+	@build/plumora-render --info
+	@build/plumora-render --list-params
+
+clean:
+	rm -rf build build-asan build-win out

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what the build, the tests and the demo need on Debian 12, and nothing that is there
+# already. Safe to run again. Mesa's packages are named only when missing, so an existing driver
+# stack is never upgraded under a running session.
+set -euo pipefail
+
+need=()
+want() {  # want <package>: queue the package when dpkg does not have it installed
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed' || need+=("$1")
+}
+
+for pkg in cmake ninja-build g++ clang pkg-config \
+  libstb-dev libgtest-dev libgmock-dev libbenchmark-dev \
+  libegl-dev libgl-dev libopengl-dev \
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+  ffmpeg; do
+  want "$pkg"
+done
+# The software renderer: named only when missing (see above).
+for pkg in libegl-mesa0 libgl1-mesa-dri; do want "$pkg"; done
+
+if ((${#need[@]} == 0)); then
+  exit 0
+fi
+echo "install-deps: installing ${need[*]}" >&2
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${need[@]}" >/dev/null
