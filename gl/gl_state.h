@@ -1,0 +1,56 @@
+// GlState: the per-instance GL state tracker. Owns the empty vertex array used for attribute-less
+// full-screen draws, remembers the host's framebuffer for the frame, records which texture units
+// were used, and hands the context back in the host's default state at the end of every frame.
+#pragma once
+
+#include <cstdint>
+
+#include "gl/gl_api.h"
+
+namespace fx {
+
+class RenderTarget;
+
+class GlState {
+ public:
+  GlState() = default;
+  GlState(const GlState&) = delete;
+  GlState& operator=(const GlState&) = delete;
+  ~GlState();
+
+  GLuint vertexArray = 0;      // empty VAO (no attributes, no buffer); 0 when not created
+  GLuint hostFramebuffer = 0;  // the framebuffer the host named for this frame
+  int highestUnit = -1;        // highest unit bound through bindTexture this frame; -1 for none
+  uint32_t arrayUnits = 0;     // bit u set when a 2D array texture was bound on unit u
+  bool blendOn = false;        // blending switched on by one of the presets below
+
+  // Creates the empty vertex array if there is none; true when one exists afterwards.
+  bool createVertexArray();
+  // Deletes the vertex array if present and zeroes its name. Safe twice.
+  void deleteVertexArray();
+
+  // Starts a frame: stores the host framebuffer, forgets used units and blending.
+  void beginFrame(GLuint hostFramebuffer);
+  // Binds texture to target on GL_TEXTURE0 + unit and leaves that unit active.
+  void bindTexture(int unit, GLuint texture, GLenum target = GL_TEXTURE_2D);
+  // Binds the target's framebuffer and sets the viewport to its colour texture's size.
+  void bindTarget(const RenderTarget& target);
+  // Binds the host framebuffer and sets the viewport to (0, 0, width, height).
+  void bindHost(int width, int height);
+  // Draws one triangle of three attribute-less vertices covering the viewport.
+  void drawFullscreen();
+
+  // Blend presets; each enables GL_BLEND with GL_FUNC_ADD.
+  void blendPremultipliedOver();  // colour ONE, 1-SRC_ALPHA; alpha ONE, 1-SRC_ALPHA
+  void blendAdditive();           // colour ONE, ONE; alpha ZERO, ONE
+  void blendStraightOver();       // colour SRC_ALPHA, 1-SRC_ALPHA; alpha ONE, 1-SRC_ALPHA
+  // Disables GL_BLEND when a preset enabled it; clears blendOn in any case.
+  void disableBlend();
+
+  // Restores the host-facing state: blending off (ADD, ONE/ZERO), every used unit unbound, unit 0
+  // active, program, vertex array and array buffer 0, host framebuffer bound. The viewport is the
+  // caller's to restore.
+  void endFrame();
+};
+
+}  // namespace fx

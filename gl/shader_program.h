@@ -1,0 +1,64 @@
+// ShaderProgram: one GL program built from GLSL sources with include markers, its uniform-location
+// cache and the info logs of its last build. Include markers: "//#include common",
+// "//#include snoise" (expanded by build) and "//#include msdf" (expanded by the caller).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "gl/gl_api.h"
+
+namespace fx {
+
+// Returns source with its first "//#include common" replaced by the common library, then its
+// first "//#include snoise" replaced by the simplex-noise library; later markers stay as comments.
+std::string expandIncludes(std::string_view source);
+
+// Returns source with its first "//#include msdf" replaced by the MSDF library.
+std::string expandMsdfInclude(std::string_view source);
+
+class ShaderProgram {
+ public:
+  ShaderProgram() = default;
+  ShaderProgram(const ShaderProgram&) = delete;
+  ShaderProgram& operator=(const ShaderProgram&) = delete;
+  ~ShaderProgram();
+
+  // Releases any earlier program, then compiles and links the fragment source with the vertex
+  // source (the default full-screen vertex shader when null), both include-expanded, with output 0
+  // bound to "fragColor". name appears only in failure messages ("?" when null). On failure prints
+  // the message to stderr, keeps the info log in log() and leaves the object empty.
+  bool build(const char* fragmentSource, const char* name = nullptr,
+             const char* vertexSource = nullptr);
+
+  // Makes the program current (program 0 when empty).
+  void use() const;
+
+  // Returns the location of the named uniform, -1 when absent or the object is empty. Every answer
+  // is cached until the next release; a cache hit neither allocates nor calls GL.
+  GLint uniformLocation(const char* name);
+
+  // Deletes the GL program, zeroes its name and empties the uniform cache. Safe twice.
+  void release();
+
+  GLuint program() const { return programName; }
+  const std::string& log() const { return buildLog; }
+  // Number of cached uniform names (tests).
+  std::size_t cachedUniformCount() const { return uniformCache.size(); }
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+      return std::hash<std::string_view>{}(s);
+    }
+  };
+
+  GLuint programName = 0;
+  std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> uniformCache;
+  std::string buildLog;
+};
+
+}  // namespace fx
