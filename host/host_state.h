@@ -1,0 +1,31 @@
+// The host-state check: after every plug-in call that may touch GL, the context must be back in
+// the state a host expects to find: program 0, unit 0 active, no texture on any 2D or 2D-array
+// target of any unit, no array/element/uniform/pixel-pack/pixel-unpack buffer, the host's vertex
+// array, blending off with ADD and ONE/ZERO for colour and alpha, depth, cull and scissor off, full
+// colour and depth masks, the host framebuffer bound, the host viewport, no GL error pending.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fx::host {
+
+// What the host itself set up and expects back.
+struct HostState {
+  unsigned framebuffer = 0;        // bound to GL_FRAMEBUFFER (draw and read)
+  int viewport[4] = {0, 0, 0, 0};  // x, y, width, height in px
+  unsigned vertexArray = 0;        // the host's own VAO, 0 when it binds none
+};
+
+// Returns one readable line per difference from the host default state, empty when clean.
+// Reading the error flag clears it.
+std::vector<std::string> hostStateDifferences(const HostState& expected);
+
+// Returns the differences joined by newlines, or "" when the state is clean.
+std::string describeHostState(const HostState& expected);
+
+// Puts the context into the host default state with the given framebuffer, viewport and VAO
+// (used to set up a clean baseline before a plug-in call).
+void applyHostState(const HostState& state);
+
+}  // namespace fx::host
