@@ -1,0 +1,64 @@
+// Field cache bookkeeping: the key that decides when the distance fields are rebuilt, the dirty
+// mark, the title placement the fields were made from, and pass counters for tests and benchmarks.
+// Pure CPU data; no GL.
+#pragma once
+
+#include <cstdint>
+
+namespace plumora {
+
+class Plumora;
+
+// Everything the coverage mask and the distance fields depend on. Floats compare exactly: any
+// change of a layout parameter, however small, re-renders the mask.
+struct FieldKey {
+  uint64_t line1Revision = 0;
+  uint64_t line2Revision = 0;
+  int font = 0;
+  float size = 0.0f;
+  float tracking = 0.0f;
+  float lineGap = 0.0f;
+  float positionX = 0.0f;
+  float positionY = 0.0f;
+  float letterWidth = 0.0f;
+  int maskW = 0;  // mask pixels
+  int maskH = 0;  // mask pixels
+
+  bool operator==(const FieldKey&) const = default;
+};
+
+// Builds the key of a frame from the effect's current parameters and the frame's mask size.
+FieldKey fieldKeyOf(const Plumora& effect, int maskW, int maskH);
+
+// Draws and passes of one field rebuild, counted on the CPU (no GL queries).
+struct FieldPassCounts {
+  int glyphDraws = 0;   // 1 when at least one title line was drawn into the coverage mask
+  int seedPasses = 0;   // "ink_seed"
+  int floodPasses = 0;  // "ink_jfa"
+  int sdfPasses = 0;    // "ink_sdf"
+  int reachPasses = 0;  // "ink_reach0" + "ink_reach" (+ copy) into the reach texture
+  int depthPasses = 0;  // the same into the depth texture
+  int reachCopies = 0;  // copy passes among reachPasses + depthPasses
+
+  // Returns every draw of the rebuild, the glyph draw included.
+  int total() const {
+    return glyphDraws + seedPasses + floodPasses + sdfPasses + reachPasses + depthPasses;
+  }
+};
+
+// What the last field rebuild left behind, besides the textures themselves.
+struct FieldCache {
+  bool dirty = true;  // forces a rebuild on the next frame
+  FieldKey key;       // key of the last successful rebuild; all zero before the first
+  // Line baselines and cap tops (lineY[0], lineY[1] for Line 1, [2], [3] for Line 2) and the top of
+  // the title block, in frame heights (y up), from the last placement that showed a line.
+  float lineY[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  float blockTop = 0.5f;
+  int loadedFont = -1;  // font whose atlas the instance holds; -1 when none
+
+  uint64_t rebuilds = 0;        // completed rebuilds since construction
+  uint64_t failedRebuilds = 0;  // rebuilds abandoned because a render target was missing
+  FieldPassCounts lastRebuild;  // passes of the last completed rebuild
+};
+
+}  // namespace plumora

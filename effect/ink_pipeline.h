@@ -1,0 +1,49 @@
+// The ink pipeline of one Plumora instance: its GPU resources, the field rebuild (coverage mask,
+// seeds, jump flood, letter distance field, reach and depth textures) and the hand-over to the
+// per-frame turbulence and composite stage. Plumora's three GL hooks forward here.
+#pragma once
+
+#include <memory>
+
+#include "effect/field_cache.h"
+
+namespace fx {
+struct FrameContext;
+class GlState;
+}  // namespace fx
+
+namespace plumora {
+
+class Plumora;
+struct InkResources;
+struct InkPipelineState;
+
+class InkPipeline {
+ public:
+  InkPipeline();
+  ~InkPipeline();
+  InkPipeline(const InkPipeline&) = delete;
+  InkPipeline& operator=(const InkPipeline&) = delete;
+
+  // Builds the eight programs and the glyph mesh objects; stops at the first failure. Marks the
+  // fields dirty whatever the result. Needs the instance's GL context current.
+  bool create();
+  // Deletes every GL object the pipeline holds; safe after a failed create and safe twice.
+  void release();
+  // Draws one frame into the host framebuffer recorded in `gl` (its frame begun): rebuilds the
+  // fields when their key changed or they are dirty, then runs the per-frame stage. When a render
+  // target cannot be created the frame is skipped and the host's picture is left untouched.
+  void render(fx::GlState& gl, const fx::FrameContext& frame, const Plumora& effect);
+
+  // GPU objects, for tests and the per-frame stage.
+  InkResources& resources();
+  // Cache key, dirty mark, placement and rebuild counters.
+  const FieldCache& fieldCache() const;
+  // Frames skipped whole because a render target was missing.
+  uint64_t skippedFrames() const;
+
+ private:
+  std::unique_ptr<InkPipelineState> state;
+};
+
+}  // namespace plumora

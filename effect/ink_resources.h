@@ -1,0 +1,57 @@
+// The GL objects of one Plumora instance: eight shader programs, the glyph mesh, the font atlas,
+// the five persistent render targets and the three temporaries of a field rebuild.
+//
+// Formats (all clamp to edge):
+//   coverageMask  RGBA8   linear   mask size  R coverage, A line id (0.25 Line 1, 0.75 Line 2)
+//   letterSdf     RG16F   linear   mask size  R signed distance in frame heights (negative inside),
+//                                              G line id of the nearest boundary
+//   reach         RGBA16F linear   mask size  mask px to Line 1 / Line 2 letters below (R, G) and
+//                                              above (B, A); 30000 where none
+//   depth         RG16F   linear   mask size  mask px up (R) / down (G) to the letter's outside
+//   turbulence    RGBA16F linear   turbulence size
+//   seedA, seedB  RG32F   nearest  mask size  only during a rebuild
+//   reachScratch  RGBA16F nearest  mask size  only during a rebuild
+#pragma once
+
+#include "gl/render_target.h"
+#include "gl/shader_program.h"
+#include "text/font_atlas.h"
+#include "text/glyph_mesh.h"
+
+namespace plumora {
+
+struct InkResources {
+  // Programs, in build order.
+  fx::ShaderProgram inkMask, inkSeed, inkJfa, inkSdf, inkReach0, inkReach, inkTurb, inkMain;
+  fx::GlyphMesh mesh;
+  fx::FontAtlas atlas;
+  // Persistent targets.
+  fx::RenderTarget coverageMask, letterSdf, reach, depth, turbulence;
+  // Temporaries of a field rebuild; empty between rebuilds.
+  fx::RenderTarget seedA, seedB, reachScratch;
+};
+
+// Fragment sources of the programs; a test may replace one to make its build fail.
+struct InkProgramSources {
+  const char* glyphVert = nullptr;  // vertex stage of "ink_mask"
+  const char* inkMask = nullptr;    // before the msdf include is expanded
+  const char* inkSeed = nullptr;
+  const char* inkJfa = nullptr;
+  const char* inkSdf = nullptr;
+  const char* inkReach0 = nullptr;
+  const char* inkReach = nullptr;
+  const char* inkTurb = nullptr;  // null while the program does not exist: not built
+  const char* inkMain = nullptr;  // null while the program does not exist: not built
+};
+
+// Returns the embedded sources of every program.
+InkProgramSources defaultInkProgramSources();
+
+// Builds the programs in order and then the glyph mesh objects; stops at the first failure.
+bool createInkResources(InkResources& res, const InkProgramSources& sources);
+
+// Deletes every persistent object that exists (programs, mesh, atlas, five targets) and the
+// temporaries too, should a rebuild have been cut short. Safe twice.
+void releaseInkResources(InkResources& res);
+
+}  // namespace plumora
