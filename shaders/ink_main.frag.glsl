@@ -1,0 +1,336 @@
+#version 410 core
+//#include common
+// ink_main: the finished picture of a frame, premultiplied RGBA, drawn with blending off straight
+// into the host framebuffer. Back to front: background with paper and grain, contour lines of an
+// off-screen ink copy, ghost copy, mirror copy, the title (filled with gloss, or outlined), neon
+// glow.
+// Inputs: the letter distance field (unit 0), reach texture (unit 1), depth texture (unit 2) and
+// turbulence texture (unit 3), all linearly filtered; the look and ink uniforms below.
+// Needs the common library before it (hash11, hash12, hash32, fbm, gnoise).
+// Units: uv 0..1 across the frame (y up); P = (uv.x * uAspect, uv.y) and every field are in frame
+// heights, fields positive inside their shape; reach and depth texels are mask pixels.
+
+uniform sampler2D uSdf;    // R signed distance, frame heights, negative inside; G line id
+uniform sampler2D uReach;  // mask px down to Line 1 / Line 2 letters (R, G), up to them (B, A)
+uniform sampler2D uDepth;  // mask px from a letter pixel up (R) / down (G) to the outside
+uniform sampler2D uTurb;   // turbulence: rising R, G; falling B, A
+
+uniform float uAspect;   // frame width / frame height
+uniform float uTime;     // effect clock
+uniform float uMaskH;    // coverage-mask height, texels: mask px -> frame heights
+uniform vec2 uSpanY;     // frame heights covered by the turbulence rows: start, extent
+uniform float uSplash;   // ink height scale, frame heights
+uniform float uReveal;   // ink height factor
+uniform float uPulse;    // beat pulse, 0..1
+uniform float uStreams;  // frequency of the tongue groups across the frame
+uniform float uDrops;    // droplet density
+uniform float uSeed;     // seed offset
+uniform int uDir;        // 0 rising, 1 falling, 2 both, 3 no ink
+uniform float uBody;     // how strongly distance from the letters lowers the ink field
+uniform float uThresh;   // ink threshold, turbulence units
+uniform float uL;        // turbulence units -> frame heights
+uniform float uGapT;     // how easily the gaps between tongues cut into the letters
+uniform float uErode;    // weight of the letter depth in the gap field
+uniform vec4 uLineY;     // Line 1 baseline, cap top, Line 2 baseline, cap top; frame heights
+
+uniform int uStyle;        // style number; 5 adds the neon glow
+uniform int uMirror;       // 1: mirrored copy
+uniform int uOutline;      // 1: strokes instead of fills
+uniform int uContourOn;    // 1: contour lines of the off-screen copy
+uniform int uTransparent;  // 1: no background at all
+uniform float uContours;     // contour line strength
+uniform float uContourAxis;  // frame height at which the contour copy hangs
+uniform float uMirrorAxis;   // horizontal mirror axis, frame heights
+uniform float uGrain;        // paper and grain strength
+uniform float uGloss;        // liquid sheen strength
+uniform float uGhost;        // ghost copy strength
+uniform vec3 uBg;
+uniform vec3 uText1;
+uniform vec3 uText2;
+uniform vec3 uInk1;
+uniform vec3 uInk2;
+uniform vec3 uLine1;
+uniform vec3 uLine2;
+uniform vec3 uMirText;
+uniform float uLinePx;  // stroke width, frame pixels
+uniform float uPxH;     // one frame pixel, frame heights
+
+in vec2 vUV;
+out vec4 fragColor;
+
+// ---- ink field ---------------------------------------------------------------------------------
+
+// Signed fields at one frame point, frame heights, > 0 inside.
+struct Ink {
+  float letters;  // letters after the gaps between tongues have cut into them
+  float lid;      // line id of the nearest letter boundary; < 0.5 is Line 1
+  float ink1;     // ink of Line 1; -1 where there is none
+  float ink2;     // ink of Line 2
+};
+
+// Returns the union of letters and ink.
+float inkAll(Ink k) {
+  return max(k.letters, max(k.ink1, k.ink2));
+}
+
+// Returns one-dimensional value noise in 0..1.
+float vnoise1(float x) {
+  float i = floor(x);
+  float f = fract(x);
+  float u = f * f * (3.0 - 2.0 * f);
+  return mix(hash11(i), hash11(i + 1.0), u);
+}
+
+// Returns the slow column profile across the frame (0..1): some tongue groups reach far higher
+// than others.
+float colH(float x, float s) {
+  float n = 0.6 * vnoise1(x * uStreams + s + uTime * 0.21) +
+            0.4 * vnoise1(x * uStreams * 2.3 + s * 1.7 - uTime * 0.33);
+  return clamp(n * 1.7 - 0.42, 0.0, 1.0);
+}
+
+// Returns the open-side column distances at p, mask px plus pen: rising (R, G) only where no
+// letter of that line is above, falling (B, A) only where none is below; 60000 elsewhere.
+vec4 reachAt(vec2 p, float pen) {
+  const float BIG = 5000.0;
+  vec4 t = texture(uReach, p);
+  vec4 r = vec4(t.b > BIG ? t.r : 60000.0, t.a > BIG ? t.g : 60000.0,
+                t.r > BIG ? t.b : 60000.0, t.g > BIG ? t.a : 60000.0);
+  return r + pen;
+}
+
+// Returns the ink field at frame point uv, which may lie outside 0..1.
+Ink field(vec2 uv) {
+  vec2 P = vec2(uv.x * uAspect, uv.y);
+  vec2 uc = clamp(uv, 0.0, 1.0);
+  float ex = uv.y - uc.y;  // > 0 above the frame, < 0 below
+
+  vec2 sd = texture(uSdf, uc).rg;
+  Ink k;
+  // Outside the frame the letters keep falling with the distance to it.
+  k.letters = -(sd.x + length(uv - uc));
+  k.lid = sd.y;
+  k.ink1 = -1.0;
+  k.ink2 = -1.0;
+
+  float H = uSplash * uReveal * (1.0 + 0.4 * uPulse);
+  if (H < 0.0005 || uDir == 3) {
+    return k;
+  }
+
+  vec4 tb = texture(uTurb, vec2(uc.x, (uv.y - uSpanY.x) / uSpanY.y));
+
+  // Sideways-widened distances: tongues lean out of the letters instead of stopping at a vertical
+  // cut, and the turbulence wobbles them.
+  float xw = uc.x + (tb.r + tb.b) * 0.006 / uAspect;
+  float dx = 0.012 / uAspect;
+  float pen = 0.018 * uMaskH;
+  vec4 R = reachAt(vec2(xw, uc.y), 0.0);
+  R = min(R, min(reachAt(vec2(xw - dx, uc.y), pen), reachAt(vec2(xw + dx, uc.y), pen)));
+  R = min(R, min(reachAt(vec2(xw - 2.0 * dx, uc.y), 2.0 * pen),
+                 reachAt(vec2(xw + 2.0 * dx, uc.y), 2.0 * pen)));
+  float above = max(ex, 0.0);
+  float below = max(-ex, 0.0);
+  R = R / uMaskH + vec4(above, above, below, below);
+
+  vec2 D = texture(uDepth, uc).rg / uMaskH;  // depth below the letter's top, above its bottom
+  bool l2 = k.lid >= 0.5;
+
+  // The band of the point's line, by position when Line 2 lies wholly below Line 1: the line id
+  // flips along a letter's medial axis.
+  bool line2 = l2;
+  if (uLineY.w < uLineY.x) {
+    line2 = uc.y < 0.5 * (uLineY.x + uLineY.w);
+  }
+  float lb = line2 ? uLineY.z : uLineY.x;
+  float lt = line2 ? uLineY.w : uLineY.y;
+  float lh = max(lt - lb, 1e-4);
+  // Accents above the cap top and dots below the baseline are too thin to be cut by the gaps;
+  // soft edges, since a hard switch leaves a seam along the cap height.
+  float keep = max(smoothstep(lt + 0.025 * lh, lt + 0.06 * lh, uc.y),
+                   1.0 - smoothstep(lb - 0.10 * lh, lb - 0.05 * lh, uc.y));
+  keep *= smoothstep(-0.006, -0.002, k.letters);
+
+  float sMin = 1e9;
+  if (uDir == 0 || uDir == 2) {
+    float h1 = H * (0.18 + 0.82 * colH(P.x, uSeed * 1.37));
+    float h2 = H * 0.85 * (0.18 + 0.82 * colH(P.x + 3.7, uSeed * 0.71 + 9.0));
+    float s1 = R.r / h1;
+    float s2 = R.g / h2;
+    k.ink1 = max(k.ink1, (tb.r + uBody * (1.0 - s1) - uThresh) * uL);
+    k.ink2 = max(k.ink2, (tb.g + uBody * (1.0 - s2) - uThresh) * uL);
+    float gap = ((l2 ? tb.g : tb.r) + uGapT) * uL + D.r * uErode;
+    k.letters = mix(min(k.letters, gap), k.letters, keep);
+    sMin = min(s1, s2);
+  }
+  if (uDir == 1 || uDir == 2) {
+    float h1 = H * 0.8 * (0.35 + 0.65 * colH(P.x * 1.21 + 5.3, uSeed * 2.11 + 3.0));
+    float h2 = H * 0.8 * (0.35 + 0.65 * colH(P.x * 1.21 + 1.9, uSeed * 1.13 + 7.0));
+    float s1 = R.b / h1;
+    float s2 = R.a / h2;
+    k.ink1 = max(k.ink1, (tb.b + uBody * (1.0 - s1) - uThresh) * uL);
+    k.ink2 = max(k.ink2, (tb.a + uBody * (1.0 - s2) - uThresh) * uL);
+    float gap = ((l2 ? tb.a : tb.b) + uGapT) * uL + D.g * uErode;
+    k.letters = mix(min(k.letters, gap), k.letters, keep);
+    sMin = min(sMin, min(s1, s2));
+  }
+
+  // Droplets: sparse round drops around and beyond the reach of the tongues, none close to the
+  // letters, fading out by 3.5 local ink heights.
+  float zone = smoothstep(0.3, 0.9, sMin) * (1.0 - smoothstep(1.5, 3.5, sMin));
+  float pr = 0.3 * uDrops * zone * clamp(0.5 + (tb.r + tb.g + tb.b + tb.a) * 0.25, 0.0, 1.5);
+  if (pr > 0.01) {
+    const float CS = 1.0 / 70.0;  // droplet cell, frame heights
+    float rise = uDir == 1 ? -1.0 : 1.0;
+    vec2 g = P / CS - vec2(0.0, rise * uTime * 26.0);
+    vec2 ic = floor(g);
+    vec2 fc = fract(g);
+    vec3 h = hash32(ic + uSeed * 0.37);
+    if (h.x < pr) {
+      vec2 c = 0.25 + 0.5 * h.yz;
+      float rad = 0.06 + 0.16 * h.y * h.z;
+      float dd = rad - length(fc - c);
+      // Falls off eight times faster outside, so glows around a droplet stay round.
+      float Fd = dd > 0.0 ? dd * CS : dd * 8.0 * CS;
+      float d1 = 1e9;
+      float d2 = 1e9;
+      if (uDir == 0 || uDir == 2) {
+        d1 = min(d1, R.r);
+        d2 = min(d2, R.g);
+      }
+      if (uDir == 1 || uDir == 2) {
+        d1 = min(d1, R.b);
+        d2 = min(d2, R.a);
+      }
+      if (d1 < d2) {
+        k.ink1 = max(k.ink1, Fd);
+      } else {
+        k.ink2 = max(k.ink2, Fd);
+      }
+    }
+  }
+  return k;
+}
+
+// ---- layers ------------------------------------------------------------------------------------
+
+// Returns premultiplied top over premultiplied bottom.
+vec4 overC(vec4 top, vec4 bottom) {
+  return top + bottom * (1.0 - top.a);
+}
+
+// Returns the screen width of one pixel of field F, frame heights, kept between 0.3 and 2 pixels
+// so that a field switching source between neighbouring pixels never smears into a grey line.
+float aaWidth(float F) {
+  return clamp(fwidth(F), 0.3 * uPxH, 2.0 * uPxH);
+}
+
+// Returns the anti-aliased coverage (0..1) of the inside of field F.
+float cov(float F) {
+  return clamp(F / aaWidth(F) + 0.5, 0.0, 1.0);
+}
+
+// Returns the coverage (0..1) of a line px pixels wide along the zero line of F, soft over 1.2 px.
+float stroke(float F, float px) {
+  return 1.0 - smoothstep(0.5 * px - 0.6, 0.5 * px + 0.6, abs(F) / aaWidth(F));
+}
+
+// Returns the letter colour of the line with id lid.
+vec3 textCol(float lid) {
+  return lid < 0.5 ? uText1 : uText2;
+}
+
+// Returns o with the filled letters and ink of k put over it, each scaled by alpha; Line 2's
+// letters and ink cover Line 1's ink where they meet.
+vec4 fillInk(Ink k, vec4 o, float alpha) {
+  float l2 = k.lid >= 0.5 ? 1.0 : 0.0;
+  float cl = cov(k.letters);
+  float ci1 = cov(k.ink1);
+  float ci2 = cov(k.ink2);
+  o = overC(vec4(uText1, 1.0) * (cl * (1.0 - l2) * alpha), o);
+  o = overC(vec4(uInk1, 1.0) * (ci1 * alpha), o);
+  o = overC(vec4(uText2, 1.0) * (cl * l2 * alpha), o);
+  o = overC(vec4(uInk2, 1.0) * (ci2 * alpha), o);
+  return o;
+}
+
+void main() {
+  vec2 uv = vUV;
+  vec2 P = vec2(uv.x * uAspect, uv.y);
+
+  // Film grain, changing with the effect clock.
+  float grain = (hash12(gl_FragCoord.xy + fract(uTime * 7.31) * 113.0) - 0.5) * uGrain * 0.22;
+
+  // Background; paper blotches and fibres only where there is a background to print on.
+  vec4 o = vec4(0.0);
+  if (uTransparent != 1) {
+    float paper = 0.0;
+    if (uGrain > 0.0) {
+      paper = (fbm(P * 4.0 + uSeed, 3) * 0.16 + fbm(P * 33.0 + 7.0, 2) * 0.07) * uGrain;
+    }
+    o = vec4(clamp(uBg * (1.0 + paper) + grain, 0.0, 1.0), 1.0);
+  }
+
+  // Contour lines of an off-screen copy: mirrored left to right, upside down, 1/0.6 times larger,
+  // hung from the top edge. Only the outlines of its ink show.
+  if (uContourOn == 1 && uContours > 0.0) {
+    Ink g = field(vec2(0.5 - (uv.x - 0.5) * 0.6, uContourAxis + (1.0 - uv.y) * 0.6));
+    float a = min(1.0, uContours * 1.4);
+    o = overC(vec4(uLine2, 1.0) * (stroke(g.ink2, uLinePx) * a), o);
+    o = overC(vec4(uLine1, 1.0) * (stroke(g.ink1, uLinePx) * a), o);
+  }
+
+  // Ghost copy, 0.36 frame heights above the title.
+  if (uGhost > 0.0) {
+    Ink g = field(uv - vec2(0.0, 0.36));
+    float cg = cov(inkAll(g) - 0.004) * uGhost * 0.09;
+    o = overC(vec4(uText1 * cg, cg), o);
+  }
+
+  Ink m = field(uv);
+  Ink mm = m;
+  if (uMirror == 1) {
+    mm = field(vec2(1.0 - uv.x, 2.0 * uMirrorAxis - uv.y));
+  }
+
+  if (uOutline == 1) {
+    // Ink outlines are 0.85 times as wide as letter outlines; no gloss, no grain.
+    float lw = uLinePx;
+    if (uMirror == 1) {
+      o = overC(vec4(uInk1, 1.0) * stroke(mm.ink1, 0.85 * lw), o);
+      o = overC(vec4(uInk2, 1.0) * stroke(mm.ink2, 0.85 * lw), o);
+      o = overC(vec4(uMirText, 1.0) * stroke(mm.letters, lw), o);
+    }
+    o = overC(vec4(uInk1, 1.0) * stroke(m.ink1, 0.85 * lw), o);
+    o = overC(vec4(uInk2, 1.0) * stroke(m.ink2, 0.85 * lw), o);
+    o = overC(vec4(textCol(m.lid), 1.0) * stroke(m.letters, lw), o);
+  } else {
+    if (uMirror == 1) {
+      o = fillInk(mm, o, 0.85);
+    }
+    vec4 top = fillInk(m, vec4(0.0), 1.0);
+    if (uGloss > 0.0) {
+      // Liquid sheen from the bevel of the ink field. The derivatives are taken for every pixel
+      // (they are undefined inside a per-pixel branch) and used only where the title covers it.
+      float hgt = smoothstep(0.0, 0.012, inkAll(m));
+      vec2 g = vec2(dFdx(hgt), dFdy(hgt)) * 6.0;
+      if (top.a > 0.0) {
+        vec3 N = normalize(vec3(-g.x, -g.y, 1.0));
+        vec3 L = normalize(vec3(-0.4, 0.6, 0.7));
+        float sp = pow(max(dot(reflect(-L, N), vec3(0.0, 0.0, 1.0)), 0.0), 24.0);
+        top.rgb = top.rgb * (1.0 - (1.0 - hgt) * 0.25 * uGloss) + sp * uGloss * 0.6 * top.a;
+      }
+    }
+    top.rgb = clamp(top.rgb + grain * 0.5 * top.a, 0.0, top.a);
+    o = overC(top, o);
+  }
+
+  // Neon glow around letters and ink; raises alpha on a transparent background.
+  if (uStyle == 5) {
+    float glow = exp(-abs(inkAll(m)) / (uPxH * 8.0 * uLinePx)) * 0.6;
+    o.rgb += glow * (m.lid < 0.5 ? uLine1 : uLine2);
+    o.a = max(o.a, min(1.0, glow));
+    o.rgb = min(o.rgb, vec3(o.a));
+  }
+  fragColor = o;
+}
