@@ -1,0 +1,146 @@
+#include "effect/field_passes.h"
+
+#include <utility>
+
+#include "effect/ink_resources.h"
+#include "gl/gl_state.h"
+
+namespace plumora {
+namespace {
+
+// A step beyond any mask height: both neighbours fall outside and the pass copies its source.
+constexpr int kCopyStep = 1073741824;
+
+// Sets an integer uniform when the program has it.
+void setInt(fx::ShaderProgram& program, const char* name, int value) {
+  const GLint location = program.uniformLocation(name);
+  if (location >= 0) fx::glUniform1i(location, value);
+}
+
+// Sets a float uniform when the program has it.
+void setFloat(fx::ShaderProgram& program, const char* name, float value) {
+  const GLint location = program.uniformLocation(name);
+  if (location >= 0) fx::glUniform1f(location, value);
+}
+
+// Floods the seeds of seed texture A; returns the texture holding the final seeds.
+const fx::RenderTarget& jumpFlood(fx::GlState& gl, InkResources& res, int maskW, int maskH,
+                                  FieldPassCounts& counts) {
+  int n = 2;
+  while (n < maskW || n < maskH) n *= 2;
+  res.inkJfa.use();
+  setInt(res.inkJfa, "uSeeds", 0);
+  const fx::RenderTarget* source = &res.seedA;
+  const fx::RenderTarget* destination = &res.seedB;
+  for (int step = n / 2;; step /= 2) {
+    gl.bindTarget(*destination);
+    gl.bindTexture(0, source->color.name);
+    setInt(res.inkJfa, "uStep", step);
+    gl.drawFullscreen();
+    ++counts.floodPasses;
+    if (step / 2 == 0) break;
+    std::swap(source, destination);
+  }
+  return *destination;
+}
+
+// Computes exact per-column distances into target: the initial pass for mode, then min-plus
+// propagation with steps 1, 2, 4, ... below maskH, ping-ponging with the reach scratch target.
+// Returns the number of passes drawn.
+int columnDistances(fx::GlState& gl, InkResources& res, fx::RenderTarget& target, int mode,
+                    const float (&below)[4], int maskH, int& copies) {
+  int passes = 0;
+  gl.bindTarget(target);
+  res.inkReach0.use();
+  gl.bindTexture(0, res.coverageMask.color.name);
+  setInt(res.inkReach0, "uMask", 0);
+  setInt(res.inkReach0, "uMode", mode);
+  gl.drawFullscreen();
+  ++passes;
+
+  res.inkReach.use();
+  setInt(res.inkReach, "uSrc", 0);
+  const GLint belowLocation = res.inkReach.uniformLocation("uBelow");
+  if (belowLocation >= 0) fx::glUniform4f(belowLocation, below[0], below[1], below[2], below[3]);
+
+  const fx::RenderTarget* source = &target;
+  const fx::RenderTarget* destination = &res.reachScratch;
+  for (int step = 1;; step *= 2) {
+    gl.bindTarget(*destination);
+    gl.bindTexture(0, source->color.name);
+    setInt(res.inkReach, "uStep", step);
+    gl.drawFullscreen();
+    ++passes;
+    if (step * 2 >= maskH) break;
+    std::swap(source, destination);
+  }
+  if (destination == &res.reachScratch) {
+    gl.bindTarget(target);
+    gl.bindTexture(0, res.reachScratch.color.name);
+    setInt(res.inkReach, "uStep", kCopyStep);
+    gl.drawFullscreen();
+    ++passes;
+    ++copies;
+  }
+  return passes;
+}
+
+}  // namespace
+
+bool prepareFieldTargets(InkResources& res, int maskW, int maskH) {
+  res.coverageMask.ensure(maskW, maskH, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  res.letterSdf.ensure(maskW, maskH, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  res.reach.ensure(maskW, maskH, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  res.depth.ensure(maskW, maskH, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  res.seedA.create(maskW, maskH, GL_RG32F, GL_NEAREST, GL_CLAMP_TO_EDGE);
+  res.seedB.create(maskW, maskH, GL_RG32F, GL_NEAREST, GL_CLAMP_TO_EDGE);
+  res.reachScratch.create(maskW, maskH, GL_RGBA16F, GL_NEAREST, GL_CLAMP_TO_EDGE);
+  const bool complete = !res.coverageMask.empty() && !res.letterSdf.empty() && !res.reach.empty() &&
+                        !res.depth.empty() && !res.seedA.empty() && !res.seedB.empty() &&
+                        !res.reachScratch.empty();
+  if (!complete) releaseFieldTemporaries(res);
+  return complete;
+}
+
+void releaseFieldTemporaries(InkResources& res) {
+  res.seedA.release();
+  res.seedB.release();
+  res.reachScratch.release();
+}
+
+void renderDistanceFields(fx::GlState& gl, InkResources& res, int maskW, int maskH,
+                          FieldPassCounts& counts) {
+  gl.disableBlend();
+  gl.bindTarget(res.seedA);
+  res.inkSeed.use();
+  gl.bindTexture(0, res.coverageMask.color.name);
+  setInt(res.inkSeed, "uMask", 0);
+  gl.drawFullscreen();
+  ++counts.seedPasses;
+
+  const fx::RenderTarget& seeds = jumpFlood(gl, res, maskW, maskH, counts);
+
+  gl.bindTarget(res.letterSdf);
+  res.inkSdf.use();
+  gl.bindTexture(0, seeds.color.name);
+  gl.bindTexture(1, res.coverageMask.color.name);
+  setInt(res.inkSdf, "uSeeds", 0);
+  setInt(res.inkSdf, "uMask", 1);
+  setFloat(res.inkSdf, "uMaskH", static_cast<float>(maskH));
+  gl.drawFullscreen();
+  ++counts.sdfPasses;
+
+  // Reach: R, G measured downwards (rising ink), B, A upwards (falling ink).
+  static constexpr float kReachBelow[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+  // Depth: R upwards to the letter's top, G downwards to its bottom.
+  static constexpr float kDepthBelow[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+  counts.reachPasses +=
+      columnDistances(gl, res, res.reach, 0, kReachBelow, maskH, counts.reachCopies);
+  counts.depthPasses +=
+      columnDistances(gl, res, res.depth, 1, kDepthBelow, maskH, counts.reachCopies);
+
+  gl.bindTexture(0, 0);
+  gl.bindTexture(1, 0);
+}
+
+}  // namespace plumora
