@@ -1,0 +1,38 @@
+// The per-frame stage of the ink pipeline: advances the effect clock and the pulse envelope,
+// resolves the look, renders the turbulence texture and composites the finished picture into the
+// host framebuffer. Runs on every frame, after the field rebuild when there was one.
+#pragma once
+
+#include "effect/frame_uniforms.h"
+
+namespace fx {
+class GlState;
+}
+
+namespace plumora {
+
+class Plumora;
+struct InkResources;
+struct InkSizes;
+
+// What the per-frame stage reads besides the effect's parameters.
+struct InkFrameInput {
+  const InkSizes* sizes = nullptr;  // frame, mask and turbulence sizes of this frame
+  // Line baselines and cap tops (Line 1, Line 1, Line 2, Line 2) and the top of the title block,
+  // frame heights (y up), as left by the last title placement.
+  const float* lineY = nullptr;
+  float blockTop = 0.5f;
+  float dtSeconds = 0.0f;  // the frame's time step
+  bool newBeat = false;    // a beat started on this frame
+};
+
+// Runs stage D: clock and envelope, resolveLook, the turbulence pass into res.turbulence, the
+// composite with blending off into the host framebuffer (viewport 0, 0, W, H), then unbinds units
+// 3, 2 and 1 (unit 1 stays active, unit 0 keeps the letter distance field). Needs the frame begun
+// on `gl`, the programs built and the three field targets filled. When the turbulence texture
+// cannot be created the passes are skipped (the clock still advances) and the function returns
+// false, leaving the host's picture untouched.
+bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& input,
+                    const Plumora& effect, InkClock& clock);
+
+}  // namespace plumora
