@@ -1,0 +1,84 @@
+// Title layout: glyph and kerning lookup, one line laid out in em, the ink box of a line, and
+// placeTitle, which turns the two title lines into glyph quads in coverage-mask pixels.
+//
+// Units: layout works in em with the origin at the start of the line on its baseline (x right,
+// y up); placeTitle works in mask pixels (origin bottom-left, y up) and reports vertical positions
+// in frame heights (mask rows / maskH). Nothing here allocates except layoutLine's output vector.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "text/font_table.h"
+
+namespace fx {
+
+class FontAtlas;
+class GlyphMesh;
+
+// Longest title line in code points; the rest of a longer line is cut.
+inline constexpr int kMaxLineCodePoints = 64;
+
+// One drawn glyph of a laid-out line.
+struct GlyphQuad {
+  float x0, y0, x1, y1;  // plane box at the pen: left, bottom, right, top, em (y up)
+  float s0, t0, s1, t1;  // atlas box / atlas size: texture coordinates of the same corners
+  int index;             // indexBase + position of the code point in the line (drawn or not)
+  std::uint32_t codepoint;
+};
+
+// Ink box of a line laid out at the origin, em (y up).
+struct InkBox {
+  float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+};
+
+// Returns the glyph record of code point c, or null when the font has none (or no table).
+const GlyphRecord* findGlyph(const FontAtlas& font, std::uint32_t c);
+
+// Returns the kerning adjustment between two code points in em; 0 when the pair is not listed.
+float kerningBetween(const FontAtlas& font, std::uint32_t left, std::uint32_t right);
+
+// Lays out one line with tracking (em added after every glyph) from (originX, baselineY), appends
+// one quad per drawn glyph to quads and returns the advance width in em (0 for an empty line).
+// Missing characters use "?", U+00A0 the space; a character with neither is skipped.
+float layoutLine(std::vector<GlyphQuad>& quads, const FontAtlas& font,
+                 std::span<const std::uint32_t> line, float tracking, float originX = 0.0f,
+                 float baselineY = 0.0f, int indexBase = 0);
+
+// Measures the ink of a line laid out at the origin: the union of its quads shrunk by the atlas
+// box margin. False when nothing would be drawn.
+bool measureInk(InkBox& box, const FontAtlas& font, std::span<const std::uint32_t> line,
+                float tracking);
+
+// Title texts and layout parameters, in the parameters' own units.
+struct TitleInput {
+  std::string_view line1;    // UTF-8
+  std::string_view line2;    // UTF-8
+  float font = 7.0f;         // "Font": table index, rounded half up
+  float size = 0.13f;        // "Size": cap height as a fraction of the mask height
+  float tracking = 0.0f;     // "Tracking": em after each glyph
+  float letterWidth = 0.8f;  // "Letter Width": horizontal stretch
+  float lineGap = 0.03f;     // "Line Gap": fraction of the mask height between the lines
+  float positionX = 0.5f;    // "Position X": centre of each line, fraction of the mask width
+  float positionY = 0.26f;   // "Position Y": centre of the block, fraction of the height (y up)
+  int maskW = 0;             // coverage mask size, px
+  int maskH = 0;
+};
+
+// What the effect keeps between placements.
+struct TitlePlacement {
+  int loadedFont = -1;  // table index of the font in the atlas; -1 after a GL release
+  // Line 1 baseline, Line 1 cap top, Line 2 baseline, Line 2 cap top, frame heights (y up).
+  float lineY[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  float blockTop = 0.5f;  // cap top of the block's upper line, frame heights
+};
+
+// Loads the selected font when it differs from the loaded one (falling back to the default font),
+// then fills the mesh with the visible lines' quads and updates lineY and blockTop. Returns the
+// number of visible lines; with 0 the mesh and the placement's lines are left untouched.
+int placeTitle(const TitleInput& input, FontAtlas& atlas, GlyphMesh& mesh,
+               TitlePlacement& placement);
+
+}  // namespace fx
