@@ -1,0 +1,99 @@
+// GlState: attribute-less full-screen draws, blend presets and the end-of-frame restore.
+#include "gl/gl_state.h"
+
+#include <cassert>
+
+#include "gl/render_target.h"
+
+namespace fx {
+
+GlState::~GlState() {
+  assert(vertexArray == 0 && "GlState destroyed without deleteVertexArray() while GL was current");
+}
+
+bool GlState::createVertexArray() {
+  if (vertexArray == 0) glGenVertexArrays(1, &vertexArray);
+  return vertexArray != 0;
+}
+
+void GlState::deleteVertexArray() {
+  if (vertexArray != 0) glDeleteVertexArrays(1, &vertexArray);
+  vertexArray = 0;
+}
+
+void GlState::beginFrame(GLuint framebuffer) {
+  hostFramebuffer = framebuffer;
+  highestUnit = -1;
+  blendOn = false;
+}
+
+void GlState::bindTexture(int unit, GLuint texture, GLenum target) {
+  assert(unit >= 0 && unit < 32 && "texture unit outside the 32 units the tracker records");
+  if (unit < 0 || unit >= 32) return;
+  glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+  glBindTexture(target, texture);
+  if (target == GL_TEXTURE_2D_ARRAY) arrayUnits |= 1u << unit;
+  if (unit > highestUnit) highestUnit = unit;
+}
+
+void GlState::bindTarget(const RenderTarget& target) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  glViewport(0, 0, target.color.width, target.color.height);
+}
+
+void GlState::bindHost(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer);
+  glViewport(0, 0, width, height);
+}
+
+void GlState::drawFullscreen() {
+  glBindVertexArray(vertexArray);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlState::blendPremultipliedOver() {
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  blendOn = true;
+}
+
+void GlState::blendAdditive() {
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+  blendOn = true;
+}
+
+void GlState::blendStraightOver() {
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  blendOn = true;
+}
+
+void GlState::disableBlend() {
+  if (blendOn) glDisable(GL_BLEND);
+  blendOn = false;
+}
+
+void GlState::endFrame() {
+  glDisable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE, GL_ZERO);
+  blendOn = false;
+  for (int unit = highestUnit; unit >= 0; --unit) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (arrayUnits & (1u << unit)) glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+  }
+  arrayUnits = 0;
+  glActiveTexture(GL_TEXTURE0);
+  highestUnit = -1;
+  glUseProgram(0);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer);
+}
+
+}  // namespace fx

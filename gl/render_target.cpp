@@ -1,0 +1,51 @@
+// RenderTarget: framebuffer creation that leaves the caller's bindings as found.
+#include "gl/render_target.h"
+
+#include <cassert>
+
+namespace fx {
+
+RenderTarget::~RenderTarget() {
+  assert(framebuffer == 0 && "RenderTarget destroyed without release() while GL was current");
+}
+
+bool RenderTarget::create(int widthPx, int heightPx, GLenum internal, GLenum filter, GLenum wrap) {
+  release();
+  if (widthPx <= 0 || heightPx <= 0) return false;
+  if (!color.create(widthPx, heightPx, internal, filter, wrap)) {
+    color.release();
+    return false;
+  }
+
+  GLint keptFramebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &keptFramebuffer);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.name, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(keptFramebuffer));
+    release();
+    return false;
+  }
+  const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  glClearBufferfv(GL_COLOR, 0, transparent);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(keptFramebuffer));
+  return true;
+}
+
+bool RenderTarget::ensure(int widthPx, int heightPx, GLenum internal, GLenum filter, GLenum wrap) {
+  if (framebuffer != 0 && color.width == widthPx && color.height == heightPx &&
+      color.internalFormat == internal) {
+    return false;
+  }
+  create(widthPx, heightPx, internal, filter, wrap);
+  return true;
+}
+
+void RenderTarget::release() {
+  if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
+  framebuffer = 0;
+  color.release();
+}
+
+}  // namespace fx

@@ -1,0 +1,121 @@
+// ShaderProgram: include expansion, compile and link with exact failure messages on stderr, and
+// the uniform-location cache.
+#include "gl/shader_program.h"
+
+#include <cassert>
+#include <cstdio>
+
+#include "embedded/shader_sources.h"
+
+namespace fx {
+namespace {
+
+constexpr std::string_view kCommonMarker = "//#include common";
+constexpr std::string_view kSnoiseMarker = "//#include snoise";
+constexpr std::string_view kMsdfMarker = "//#include msdf";
+
+// Info logs are read into a zero-filled buffer of this size, so at most 4095 characters.
+constexpr int kLogBufferSize = 4096;
+
+// Replaces the first occurrence of marker in text by library; later occurrences stay.
+void replaceFirst(std::string& text, std::string_view marker, const char* library) {
+  const std::size_t at = text.find(marker);
+  if (at != std::string::npos) text.replace(at, marker.size(), library);
+}
+
+// Compiles one stage; on failure appends its info log to log and returns 0.
+GLuint compileStage(GLenum type, const std::string& source, std::string& log) {
+  const GLuint shader = glCreateShader(type);
+  const GLchar* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint compiled = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled == GL_TRUE) return shader;
+  char buffer[kLogBufferSize] = {};
+  glGetShaderInfoLog(shader, kLogBufferSize - 1, nullptr, buffer);
+  log += buffer;
+  glDeleteShader(shader);
+  return 0;
+}
+
+}  // namespace
+
+std::string expandIncludes(std::string_view source) {
+  std::string text(source);
+  replaceFirst(text, kCommonMarker, shaders::kCommon);
+  replaceFirst(text, kSnoiseMarker, shaders::kSnoise);
+  return text;
+}
+
+std::string expandMsdfInclude(std::string_view source) {
+  std::string text(source);
+  replaceFirst(text, kMsdfMarker, shaders::kMsdf);
+  return text;
+}
+
+ShaderProgram::~ShaderProgram() {
+  assert(programName == 0 && "ShaderProgram destroyed without release() while GL was current");
+}
+
+bool ShaderProgram::build(const char* fragmentSource, const char* name, const char* vertexSource) {
+  release();
+  buildLog.clear();
+  const char* shownName = name ? name : "?";
+  const std::string vertexText =
+      expandIncludes(vertexSource ? vertexSource : shaders::kFullscreenVert);
+  const std::string fragmentText = expandIncludes(fragmentSource ? fragmentSource : "");
+
+  const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexText, buildLog);
+  if (vertex == 0) {
+    std::fprintf(stderr, "[REZOV] shader %s failed:\n%s\n", shownName, buildLog.c_str());
+    return false;
+  }
+  const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentText, buildLog);
+  if (fragment == 0) {
+    glDeleteShader(vertex);
+    std::fprintf(stderr, "[REZOV] shader %s failed:\n%s\n", shownName, buildLog.c_str());
+    return false;
+  }
+
+  programName = glCreateProgram();
+  glAttachShader(programName, vertex);
+  glAttachShader(programName, fragment);
+  glBindFragDataLocation(programName, 0, "fragColor");
+  glLinkProgram(programName);
+  glDetachShader(programName, vertex);
+  glDetachShader(programName, fragment);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+
+  GLint linked = GL_FALSE;
+  glGetProgramiv(programName, GL_LINK_STATUS, &linked);
+  if (linked == GL_TRUE) return true;
+  char buffer[kLogBufferSize] = {};
+  glGetProgramInfoLog(programName, kLogBufferSize - 1, nullptr, buffer);
+  buildLog += buffer;
+  std::fprintf(stderr, "[REZOV] link %s failed:\n%s\n", shownName, buildLog.c_str());
+  glDeleteProgram(programName);
+  programName = 0;
+  return false;
+}
+
+void ShaderProgram::use() const {
+  glUseProgram(programName);
+}
+
+GLint ShaderProgram::uniformLocation(const char* name) {
+  const std::string_view key(name ? name : "");
+  if (auto found = uniformCache.find(key); found != uniformCache.end()) return found->second;
+  const GLint location = programName != 0 && name ? glGetUniformLocation(programName, name) : -1;
+  uniformCache.emplace(std::string(key), location);
+  return location;
+}
+
+void ShaderProgram::release() {
+  if (programName != 0) glDeleteProgram(programName);
+  programName = 0;
+  uniformCache.clear();
+}
+
+}  // namespace fx

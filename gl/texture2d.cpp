@@ -1,0 +1,102 @@
+// Texture2D: creation with the caller's bindings and unpack alignment left untouched.
+#include "gl/texture2d.h"
+
+#include <cassert>
+
+namespace fx {
+namespace {
+
+// Bound on the error-drain loop: a context that keeps reporting (a lost context answers
+// GL_CONTEXT_LOST for ever) must not hang creation.
+constexpr int kMaxPendingErrors = 32;
+
+// Upload format and type for a texture created without pixels.
+void formatFor(GLenum internalFormat, GLenum& format, GLenum& type) {
+  switch (internalFormat) {
+    case GL_R8:
+      format = GL_RED, type = GL_UNSIGNED_BYTE;
+      break;
+    case GL_R16F:
+    case GL_R32F:
+      format = GL_RED, type = GL_FLOAT;
+      break;
+    case GL_RG8:
+      format = GL_RG, type = GL_UNSIGNED_BYTE;
+      break;
+    case GL_RG16F:
+    case GL_RG32F:
+      format = GL_RG, type = GL_FLOAT;
+      break;
+    case GL_RGBA16F:
+    case GL_RGBA32F:
+      format = GL_RGBA, type = GL_FLOAT;
+      break;
+    default:
+      format = GL_RGBA, type = GL_UNSIGNED_BYTE;
+      break;
+  }
+}
+
+}  // namespace
+
+Texture2D::~Texture2D() {
+  assert(name == 0 && "Texture2D destroyed without release() while GL was current");
+}
+
+bool Texture2D::create(int widthPx, int heightPx, GLenum internal, GLenum filter, GLenum wrap,
+                       const void* pixels, GLenum format, GLenum type, bool mipmaps) {
+  // Errors the host (or an earlier call) left pending are not ours: drain them so the check
+  // below sees only this creation's calls.
+  for (int i = 0; i < kMaxPendingErrors && glGetError() != GL_NO_ERROR; ++i) {
+  }
+
+  GLint keptUnit = GL_TEXTURE0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &keptUnit);
+  glActiveTexture(GL_TEXTURE0);
+  GLint keptTexture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &keptTexture);
+
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  if (!pixels) formatFor(internal, format, type);
+  GLint keptAlignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &keptAlignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), widthPx, heightPx, 0, format, type,
+               pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, keptAlignment);
+  if (mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
+
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(keptTexture));
+  glActiveTexture(static_cast<GLenum>(keptUnit));
+
+  width = widthPx;
+  height = heightPx;
+  internalFormat = internal;
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool Texture2D::recreate(int widthPx, int heightPx, GLenum internal, GLenum filter, GLenum wrap,
+                         const void* pixels, GLenum format, GLenum type, bool mipmaps) {
+  release();
+  if (widthPx <= 0 || heightPx <= 0) return false;
+  return create(widthPx, heightPx, internal, filter, wrap, pixels, format, type, mipmaps);
+}
+
+void Texture2D::release() {
+  if (name != 0) glDeleteTextures(1, &name);
+  name = 0;
+  width = 0;
+  height = 0;
+  internalFormat = 0;
+}
+
+}  // namespace fx

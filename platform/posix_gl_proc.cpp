@@ -1,0 +1,54 @@
+// Linux GL lookup. The driver is asked through EGL when the process has libEGL loaded (the host
+// made an EGL context), else through GLX; neither library is loaded here just to ask. The
+// fallback is the exports of GLVND's libOpenGL (or the legacy libGL), opened once per process.
+#include <dlfcn.h>
+
+#include <atomic>
+
+#include "platform/gl_proc.h"
+
+namespace fx {
+namespace {
+
+using GetProcFn = void* (*)(const char*);
+
+// Returns getter from an already loaded library, or null when none of the libraries is loaded.
+GetProcFn loadedGetter(const char* const* libraries, const char* getter) {
+  for (const char* const* library = libraries; *library; ++library) {
+    // RTLD_NOLOAD only answers a library that is already mapped; the reference it adds is kept so
+    // the returned function stays valid.
+    void* handle = dlopen(*library, RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle) continue;
+    if (void* symbol = dlsym(handle, getter)) return reinterpret_cast<GetProcFn>(symbol);
+    dlclose(handle);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void* askDriverForGlProc(const char* name) {
+  static const char* const kEgl[] = {"libEGL.so.1", "libEGL.so", nullptr};
+  static const char* const kGlx[] = {"libGLX.so.0", "libGL.so.1", nullptr};
+  // The getter found is kept; while neither library is loaded every call looks again.
+  static std::atomic<GetProcFn> getter{nullptr};
+  GetProcFn ask = getter.load(std::memory_order_acquire);
+  if (!ask) {
+    ask = loadedGetter(kEgl, "eglGetProcAddress");
+    if (!ask) ask = loadedGetter(kGlx, "glXGetProcAddressARB");
+    if (ask) getter.store(ask, std::memory_order_release);
+  }
+  return ask ? ask(name) : nullptr;
+}
+
+void* askLibraryForGlProc(const char* name) {
+  // Opened once; a failed open is remembered as null and never retried.
+  static void* const library = [] {
+    void* handle = dlopen("libOpenGL.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (!handle) handle = dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+    return handle;
+  }();
+  return library ? dlsym(library, name) : nullptr;
+}
+
+}  // namespace fx
