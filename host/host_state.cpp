@@ -1,0 +1,131 @@
+// The host-state check: reads back every piece of state a host relies on and lists differences.
+#include "host/host_state.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdio>
+
+namespace fx::host {
+namespace {
+
+GLint integer(GLenum name) {
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  return value;
+}
+
+std::string hex(GLint value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
+  return text;
+}
+
+// Adds "what: got X, want Y" when the values differ.
+void expect(std::vector<std::string>& out, const std::string& what, GLint got, GLint want,
+            bool asHex = false) {
+  if (got == want) return;
+  out.push_back(what + ": got " + (asHex ? hex(got) : std::to_string(got)) + ", want " +
+                (asHex ? hex(want) : std::to_string(want)));
+}
+
+}  // namespace
+
+std::vector<std::string> hostStateDifferences(const HostState& expected) {
+  std::vector<std::string> out;
+  expect(out, "current program", integer(GL_CURRENT_PROGRAM), 0);
+  expect(out, "active texture unit", integer(GL_ACTIVE_TEXTURE) - GL_TEXTURE0, 0);
+
+  const GLint units = integer(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
+  const GLint keptUnit = integer(GL_ACTIVE_TEXTURE);
+  for (GLint unit = 0; unit < units; ++unit) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    const std::string where = " on unit " + std::to_string(unit);
+    expect(out, "2D texture" + where, integer(GL_TEXTURE_BINDING_2D), 0);
+    expect(out, "2D array texture" + where, integer(GL_TEXTURE_BINDING_2D_ARRAY), 0);
+  }
+  glActiveTexture(static_cast<GLenum>(keptUnit));
+
+  expect(out, "array buffer", integer(GL_ARRAY_BUFFER_BINDING), 0);
+  expect(out, "uniform buffer", integer(GL_UNIFORM_BUFFER_BINDING), 0);
+  expect(out, "pixel pack buffer", integer(GL_PIXEL_PACK_BUFFER_BINDING), 0);
+  expect(out, "pixel unpack buffer", integer(GL_PIXEL_UNPACK_BUFFER_BINDING), 0);
+  expect(out, "vertex array", integer(GL_VERTEX_ARRAY_BINDING),
+         static_cast<GLint>(expected.vertexArray));
+  // The element buffer belongs to the bound vertex array; checked for the host's own array.
+  expect(out, "element array buffer", integer(GL_ELEMENT_ARRAY_BUFFER_BINDING), 0);
+
+  expect(out, "blending enabled", glIsEnabled(GL_BLEND), GL_FALSE);
+  expect(out, "blend equation (colour)", integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD, true);
+  expect(out, "blend equation (alpha)", integer(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD, true);
+  expect(out, "blend source (colour)", integer(GL_BLEND_SRC_RGB), GL_ONE, true);
+  expect(out, "blend destination (colour)", integer(GL_BLEND_DST_RGB), GL_ZERO, true);
+  expect(out, "blend source (alpha)", integer(GL_BLEND_SRC_ALPHA), GL_ONE, true);
+  expect(out, "blend destination (alpha)", integer(GL_BLEND_DST_ALPHA), GL_ZERO, true);
+  expect(out, "depth test enabled", glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
+  expect(out, "face culling enabled", glIsEnabled(GL_CULL_FACE), GL_FALSE);
+  expect(out, "scissor test enabled", glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+
+  GLboolean colorMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+  glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+  for (int i = 0; i < 4; ++i) {
+    expect(out, std::string("colour mask ") + "RGBA"[i], colorMask[i], GL_TRUE);
+  }
+  GLboolean depthMask = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  expect(out, "depth mask", depthMask, GL_TRUE);
+
+  const auto framebuffer = static_cast<GLint>(expected.framebuffer);
+  expect(out, "draw framebuffer", integer(GL_DRAW_FRAMEBUFFER_BINDING), framebuffer);
+  expect(out, "read framebuffer", integer(GL_READ_FRAMEBUFFER_BINDING), framebuffer);
+
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  static const char* const kViewportParts[4] = {"x", "y", "width", "height"};
+  for (int i = 0; i < 4; ++i) {
+    expect(out, std::string("viewport ") + kViewportParts[i], viewport[i], expected.viewport[i]);
+  }
+
+  const GLenum error = glGetError();
+  if (error != GL_NO_ERROR) out.push_back("GL error pending: " + hex(static_cast<GLint>(error)));
+  return out;
+}
+
+std::string describeHostState(const HostState& expected) {
+  std::string text;
+  for (const std::string& line : hostStateDifferences(expected)) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return text;
+}
+
+void applyHostState(const HostState& state) {
+  glUseProgram(0);
+  const GLint units = integer(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
+  for (GLint unit = units - 1; unit >= 0; --unit) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+  }
+  glBindVertexArray(state.vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  glDisable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE, GL_ZERO);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+  glViewport(state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+}
+
+}  // namespace fx::host
