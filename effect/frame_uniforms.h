@@ -105,10 +105,6 @@ struct MainUniforms {
 inline constexpr const char* kMainColorUniforms[8] = {"uBg",   "uText1", "uText2", "uInk1",
                                                       "uInk2", "uLine1", "uLine2", "uMirText"};
 
-// Returns the option number of an option or integer-valued parameter: value + 0.5 truncated
-// toward zero (6.5 gives 7, -0.4 gives 0).
-int optionNumber(float value);
-
 // Computes the uniforms of "ink_turb"; the look's outline switch lowers the detail gain.
 TurbUniforms turbUniforms(const InkParams& params, const ResolvedLook& look,
                           const InkFrameGeometry& geometry, const InkClock& clock);

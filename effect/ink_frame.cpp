@@ -1,10 +1,176 @@
 #include "effect/ink_frame.h"
 
+#include "effect/ink_resources.h"
+#include "effect/ink_sizes.h"
+#include "effect/plumora.h"
+#include "gl/gl_state.h"
+#include "gl/shader_program.h"
+
 namespace plumora {
 
-// Interim: the per-frame stage lands with the effect's look resolution.
-bool renderInkFrame(fx::GlState&, InkResources&, const InkFrameInput&, const Plumora&, InkClock&) {
-  return false;
+namespace {
+
+// ---- uniform setters: one cache probe each, no GL call when the program lacks the name ---------
+
+void setInt(fx::ShaderProgram& p, const char* name, int v) {
+  const GLint loc = p.uniformLocation(name);
+  if (loc >= 0) {
+    fx::glUniform1i(loc, v);
+  }
+}
+
+void setFloat(fx::ShaderProgram& p, const char* name, float v) {
+  const GLint loc = p.uniformLocation(name);
+  if (loc >= 0) {
+    fx::glUniform1f(loc, v);
+  }
+}
+
+void setVec2(fx::ShaderProgram& p, const char* name, const float (&v)[2]) {
+  const GLint loc = p.uniformLocation(name);
+  if (loc >= 0) {
+    fx::glUniform2f(loc, v[0], v[1]);
+  }
+}
+
+void setVec3(fx::ShaderProgram& p, const char* name, const float (&v)[3]) {
+  const GLint loc = p.uniformLocation(name);
+  if (loc >= 0) {
+    fx::glUniform3f(loc, v[0], v[1], v[2]);
+  }
+}
+
+void setVec4(fx::ShaderProgram& p, const char* name, const float (&v)[4]) {
+  const GLint loc = p.uniformLocation(name);
+  if (loc >= 0) {
+    fx::glUniform4f(loc, v[0], v[1], v[2], v[3]);
+  }
+}
+
+// Reads the parameters of the per-frame passes from the effect, in their own units.
+InkParams inkParamsOf(const Plumora& effect) {
+  InkParams p;
+  p.size = effect.param(Plumora::kSize);
+  p.splashHeight = effect.param(Plumora::kSplashHeight);
+  p.streams = effect.param(Plumora::kStreams);
+  p.wobble = effect.param(Plumora::kWobble);
+  p.sharpness = effect.param(Plumora::kSharpness);
+  p.droplets = effect.param(Plumora::kDroplets);
+  p.flowSpeed = effect.param(Plumora::kFlowSpeed);
+  p.direction = effect.param(Plumora::kDirection);
+  p.reveal = effect.param(Plumora::kReveal);
+  p.beatPulse = effect.param(Plumora::kBeatPulse);
+  p.seed = effect.param(Plumora::kSeed);
+  p.mirrorPosition = effect.param(Plumora::kMirrorPosition);
+  p.contourLines = effect.param(Plumora::kContourLines);
+  p.lineWidth = effect.param(Plumora::kLineWidth);
+  return p;
+}
+
+}  // namespace
+
+void setTurbUniforms(fx::ShaderProgram& program, const TurbUniforms& u) {
+  setVec2(program, "uSize", u.size);
+  setFloat(program, "uAspect", u.aspect);
+  setFloat(program, "uTime", u.time);
+  setFloat(program, "uSeed", u.seed);
+  setFloat(program, "uFreq", u.freq);
+  setFloat(program, "uWarp", u.warp);
+  setFloat(program, "uGain", u.gain);
+  setInt(program, "uDir", u.dir);
+  setVec2(program, "uSpanY", u.spanY);
+}
+
+void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u) {
+  setInt(program, "uSdf", 0);
+  setInt(program, "uReach", 1);
+  setInt(program, "uDepth", 2);
+  setInt(program, "uTurb", 3);
+  setFloat(program, "uL", u.l);
+  setFloat(program, "uBody", u.body);
+  setFloat(program, "uThresh", u.thresh);
+  setFloat(program, "uGapT", u.gapT);
+  setFloat(program, "uErode", u.erode);
+  setVec2(program, "uSpanY", u.spanY);
+  setFloat(program, "uAspect", u.aspect);
+  setFloat(program, "uTime", u.time);
+  setFloat(program, "uMaskH", u.maskH);
+  setInt(program, "uStyle", u.style);
+  setFloat(program, "uSplash", u.splash);
+  setFloat(program, "uStreams", u.streams);
+  setFloat(program, "uDrops", u.drops);
+  setFloat(program, "uReveal", u.reveal);
+  setFloat(program, "uSeed", u.seed);
+  setInt(program, "uDir", u.dir);
+  setInt(program, "uMirror", u.mirror);
+  setFloat(program, "uMirrorAxis", u.mirrorAxis);
+  setFloat(program, "uPxH", u.pxH);
+  setInt(program, "uOutline", u.outline);
+  setInt(program, "uContourOn", u.contourOn);
+  setFloat(program, "uContours", u.contours);
+  setFloat(program, "uContourAxis", u.contourAxis);
+  setVec4(program, "uLineY", u.lineY);
+  setFloat(program, "uGrain", u.grain);
+  setFloat(program, "uGloss", u.gloss);
+  setFloat(program, "uGhost", u.ghost);
+  setFloat(program, "uPulse", u.pulse);
+  setFloat(program, "uLinePx", u.linePx);
+  setInt(program, "uTransparent", u.transparent);
+  for (int i = 0; i < 8; ++i) {
+    setVec3(program, kMainColorUniforms[i], u.colors[i]);
+  }
+}
+
+bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& input,
+                    const Plumora& effect, InkClock& clock) {
+  const InkSizes& sizes = *input.sizes;
+  const InkParams params = inkParamsOf(effect);
+  advanceInkClock(clock, params.flowSpeed, input.dtSeconds, input.newBeat);
+  const ResolvedLook look = resolveLook(effect);
+
+  res.turbulence.ensure(sizes.turbW, sizes.turbH, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  // An empty target has no framebuffer of its own: binding it would draw into the default one.
+  if (res.turbulence.empty() || res.letterSdf.empty() || res.reach.empty() || res.depth.empty()) {
+    return false;
+  }
+
+  InkFrameGeometry geometry;
+  geometry.width = sizes.width;
+  geometry.height = sizes.height;
+  geometry.aspect = sizes.aspect;
+  geometry.maskH = sizes.maskH;
+  geometry.turbW = sizes.turbW;
+  geometry.turbH = sizes.turbH;
+  if (input.lineY != nullptr) {
+    for (int i = 0; i < 4; ++i) {
+      geometry.lineY[i] = input.lineY[i];
+    }
+  }
+  geometry.blockTop = input.blockTop;
+
+  // Turbulence.
+  gl.bindTarget(res.turbulence);
+  gl.disableBlend();
+  res.inkTurb.use();
+  setTurbUniforms(res.inkTurb, turbUniforms(params, look, geometry, clock));
+  gl.drawFullscreen();
+
+  // Composite: blending off, so every pixel of the viewport is replaced.
+  gl.bindHost(sizes.width, sizes.height);
+  gl.disableBlend();
+  res.inkMain.use();
+  gl.bindTexture(0, res.letterSdf.color.name);
+  gl.bindTexture(1, res.reach.color.name);
+  gl.bindTexture(2, res.depth.color.name);
+  gl.bindTexture(3, res.turbulence.color.name);
+  setMainUniforms(res.inkMain, mainUniforms(params, look, geometry, clock));
+  gl.drawFullscreen();
+
+  // Units 3, 2, 1; unit 1 stays active and unit 0 keeps the letter distance field until endFrame.
+  for (int unit = 3; unit >= 1; --unit) {
+    gl.bindTexture(unit, 0);
+  }
+  return true;
 }
 
 }  // namespace plumora

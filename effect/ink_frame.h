@@ -7,7 +7,8 @@
 
 namespace fx {
 class GlState;
-}
+class ShaderProgram;
+}  // namespace fx
 
 namespace plumora {
 
@@ -25,6 +26,13 @@ struct InkFrameInput {
   float dtSeconds = 0.0f;  // the frame's time step
   bool newBeat = false;    // a beat started on this frame
 };
+
+// Sets every uniform of "ink_turb" in order through the program's location cache, skipping names
+// the program lacks. The program must be current. Allocates nothing once the cache is warm.
+void setTurbUniforms(fx::ShaderProgram& program, const TurbUniforms& u);
+
+// Sets every uniform of "ink_main" in order (sampler units 0 to 3 first), as setTurbUniforms.
+void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u);
 
 // Runs stage D: clock and envelope, resolveLook, the turbulence pass into res.turbulence, the
 // composite with blending off into the host framebuffer (viewport 0, 0, W, H), then unbinds units

@@ -1,0 +1,94 @@
+#include "effect/frame_uniforms.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "effect/resolved_look.h"
+
+namespace plumora {
+
+namespace {
+
+// Copies one colour of the resolved look into a uniform triple.
+void copyColor(float (&out)[3], const Rgb& c) {
+  out[0] = c.r;
+  out[1] = c.g;
+  out[2] = c.b;
+}
+
+// Returns the horizontal noise frequency per frame height for "Streams".
+float streamFrequency(float streams) {
+  return 16.0f * streams + 12.0f;
+}
+
+}  // namespace
+
+void advanceInkClock(InkClock& clock, float flowSpeed, float dtSeconds, bool newBeat) {
+  clock.time += flowSpeed * dtSeconds;
+  if (newBeat) {
+    clock.envelope = 1.0f;
+  }
+  clock.envelope *= std::exp(-4.0f * dtSeconds);
+}
+
+TurbUniforms turbUniforms(const InkParams& params, const ResolvedLook& look,
+                          const InkFrameGeometry& geometry, const InkClock& clock) {
+  TurbUniforms u;
+  u.size[0] = static_cast<float>(geometry.turbW);
+  u.size[1] = static_cast<float>(geometry.turbH);
+  u.aspect = geometry.aspect;
+  u.time = clock.time;
+  u.seed = 1.731f * params.seed;
+  u.freq = streamFrequency(params.streams);
+  u.warp = 2.2f * params.wobble + 0.3f;
+  u.gain = 0.4f * params.sharpness + 0.3f;
+  if (look.outline) {
+    u.gain *= 0.8f;
+  }
+  u.dir = optionNumber(params.direction);
+  return u;
+}
+
+MainUniforms mainUniforms(const InkParams& params, const ResolvedLook& look,
+                          const InkFrameGeometry& geometry, const InkClock& clock) {
+  MainUniforms u;
+  const float height = static_cast<float>(geometry.height);
+  u.l = 0.3f / streamFrequency(params.streams);
+  u.thresh = 1.5f - 0.3f * params.droplets + (look.outline ? 0.25f : 0.0f);
+  u.erode = 4.0f * u.l / std::max(params.size, 0.01f);
+  u.aspect = geometry.aspect;
+  u.time = clock.time;
+  u.maskH = static_cast<float>(geometry.maskH);
+  u.style = look.style;
+  u.splash = 0.55f * params.splashHeight;
+  u.streams = 2.0f * params.streams + 1.2f;
+  u.drops = params.droplets;
+  u.reveal = params.reveal;
+  u.seed = 1.731f * params.seed;
+  u.dir = optionNumber(params.direction);
+  u.mirror = look.mirror ? 1 : 0;
+  u.mirrorAxis = params.mirrorPosition;
+  u.pxH = 1.0f / std::max(height, 1.0f);
+  u.outline = look.outline ? 1 : 0;
+  u.contourOn = look.contourOn ? 1 : 0;
+  u.contours = params.contourLines;
+  u.contourAxis = geometry.blockTop + 0.01f;
+  std::copy(std::begin(geometry.lineY), std::end(geometry.lineY), std::begin(u.lineY));
+  u.grain = look.grain;
+  u.gloss = look.gloss;
+  u.ghost = look.ghost;
+  u.pulse = clock.envelope * params.beatPulse;
+  u.linePx = std::max(1.0f, (4.0f * params.lineWidth + 1.0f) * height / 1080.0f);
+  u.transparent = look.transparent ? 1 : 0;
+  copyColor(u.colors[0], look.bg);
+  copyColor(u.colors[1], look.text1);
+  copyColor(u.colors[2], look.text2);
+  copyColor(u.colors[3], look.ink1);
+  copyColor(u.colors[4], look.ink2);
+  copyColor(u.colors[5], look.line1);
+  copyColor(u.colors[6], look.line2);
+  copyColor(u.colors[7], look.mirText);
+  return u;
+}
+
+}  // namespace plumora
