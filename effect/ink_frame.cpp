@@ -47,6 +47,8 @@ void setVec4(fx::ShaderProgram& p, const char* name, const float (&v)[4]) {
   }
 }
 
+}  // namespace
+
 // Reads the parameters of the per-frame passes from the effect, in their own units.
 InkParams inkParamsOf(const Plumora& effect) {
   InkParams p;
@@ -66,8 +68,6 @@ InkParams inkParamsOf(const Plumora& effect) {
   p.lineWidth = effect.param(Plumora::kLineWidth);
   return p;
 }
-
-}  // namespace
 
 void setTurbUniforms(fx::ShaderProgram& program, const TurbUniforms& u) {
   setVec2(program, "uSize", u.size);

@@ -27,6 +27,9 @@ struct InkFrameInput {
   bool newBeat = false;    // a beat started on this frame
 };
 
+// Reads the parameters of the per-frame passes from the effect, in their own units.
+InkParams inkParamsOf(const Plumora& effect);
+
 // Sets every uniform of "ink_turb" in order through the program's location cache, skipping names
 // the program lacks. The program must be current. Allocates nothing once the cache is warm.
 void setTurbUniforms(fx::ShaderProgram& program, const TurbUniforms& u);

@@ -1,0 +1,228 @@
+// Uniform values of the two per-frame programs, the effect clock and the pulse envelope.
+#include "effect/frame_uniforms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "effect/ink_frame.h"
+#include "effect/plumora.h"
+#include "effect/resolved_look.h"
+
+namespace plumora {
+namespace {
+
+InkFrameGeometry geometryOf(int width, int height) {
+  InkFrameGeometry g;
+  g.width = width;
+  g.height = height;
+  g.aspect = height > 1 ? float(width) / float(height) : float(width);
+  g.maskH = std::min(std::max(height, 64), 1080);
+  return g;
+}
+
+// One row: a change to the default parameters / look, and the expected values.
+struct UniformCase {
+  const char* what;
+  std::function<void(InkParams&, ResolvedLook&)> change;
+  float l, erode, thresh, gain, warp, freq, streams;
+};
+
+TEST(FrameUniformsTest, InkShapingValuesFollowTheParameters) {
+  const UniformCase cases[] = {
+      {"defaults", [](InkParams&, ResolvedLook&) {}, 0.0129310f, 0.397878f, 1.395f, 0.62f, 2.28f,
+       23.2f, 2.6f},
+      {"outline", [](InkParams&, ResolvedLook& l) { l.outline = true; }, 0.0129310f, 0.397878f,
+       1.645f, 0.496f, 2.28f, 23.2f, 2.6f},
+      {"Streams 0", [](InkParams& p, ResolvedLook&) { p.streams = 0.0f; }, 0.025f,
+       4.0f * 0.025f / 0.13f, 1.395f, 0.62f, 2.28f, 12.0f, 1.2f},
+      {"Streams 1", [](InkParams& p, ResolvedLook&) { p.streams = 1.0f; }, 0.3f / 28.0f,
+       4.0f * 0.3f / 28.0f / 0.13f, 1.395f, 0.62f, 2.28f, 28.0f, 3.2f},
+      {"Size at the erosion floor", [](InkParams& p, ResolvedLook&) { p.size = 0.005f; },
+       0.0129310f, 4.0f * 0.0129310f / 0.01f, 1.395f, 0.62f, 2.28f, 23.2f, 2.6f},
+      {"Droplets 1, Sharpness 0, Wobble 0",
+       [](InkParams& p, ResolvedLook&) {
+         p.droplets = 1.0f;
+         p.sharpness = 0.0f;
+         p.wobble = 0.0f;
+       },
+       0.0129310f, 0.397878f, 1.2f, 0.3f, 0.3f, 23.2f, 2.6f},
+  };
+  const InkFrameGeometry g = geometryOf(1920, 1080);
+  for (const UniformCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    InkParams p;
+    ResolvedLook look;
+    c.change(p, look);
+    const TurbUniforms t = turbUniforms(p, look, g, InkClock{});
+    const MainUniforms m = mainUniforms(p, look, g, InkClock{});
+    EXPECT_NEAR(m.l, c.l, 1e-6f);
+    EXPECT_NEAR(m.erode, c.erode, 1e-5f * c.erode);
+    EXPECT_NEAR(m.thresh, c.thresh, 1e-6f);
+    EXPECT_NEAR(t.gain, c.gain, 1e-6f);
+    EXPECT_NEAR(t.warp, c.warp, 1e-6f);
+    EXPECT_NEAR(t.freq, c.freq, 1e-5f);
+    EXPECT_NEAR(m.streams, c.streams, 1e-6f);
+  }
+}
+
+TEST(FrameUniformsTest, PixelSizedValuesFollowTheFrameHeight) {
+  struct Case {
+    int height;
+    float lineWidth;
+    float linePx;
+    float pxH;
+  };
+  const Case cases[] = {
+      {1080, 0.25f, 2.0f, 1.0f / 1080.0f},
+      {360, 0.25f, 1.0f, 1.0f / 360.0f},  // 0.667 raised to one pixel
+      {2160, 1.0f, 10.0f, 1.0f / 2160.0f},
+      {0, 0.25f, 1.0f, 1.0f},  // no height: one pixel is the whole frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "H " << c.height);
+    InkParams p;
+    p.lineWidth = c.lineWidth;
+    const MainUniforms m = mainUniforms(p, ResolvedLook{}, geometryOf(640, c.height), InkClock{});
+    EXPECT_NEAR(m.linePx, c.linePx, 1e-5f);
+    EXPECT_FLOAT_EQ(m.pxH, c.pxH);
+  }
+}
+
+TEST(FrameUniformsTest, SharedValuesAgreeBetweenThePassesAndFrameDataIsPassedOn) {
+  InkParams p;
+  p.seed = 10.0f;
+  p.direction = 2.49f;
+  InkFrameGeometry g = geometryOf(1280, 720);
+  g.maskH = 720;
+  g.turbW = 640;
+  g.turbH = 810;
+  g.lineY[0] = 0.1f;
+  g.lineY[1] = 0.2f;
+  g.lineY[2] = 0.3f;
+  g.lineY[3] = 0.4f;
+  g.blockTop = 0.42f;
+  const InkClock clock{12.5f, 0.5f};
+  const TurbUniforms t = turbUniforms(p, ResolvedLook{}, g, clock);
+  const MainUniforms m = mainUniforms(p, ResolvedLook{}, g, clock);
+
+  EXPECT_EQ(t.size[0], 640.0f);
+  EXPECT_EQ(t.size[1], 810.0f);
+  EXPECT_EQ(t.dir, 2);
+  for (const auto& [turbValue, mainValue] : {std::pair{t.time, m.time},
+                                             {t.seed, m.seed},
+                                             {t.aspect, m.aspect},
+                                             {t.spanY[0], m.spanY[0]},
+                                             {t.spanY[1], m.spanY[1]},
+                                             {float(t.dir), float(m.dir)}}) {
+    EXPECT_EQ(turbValue, mainValue);
+  }
+  EXPECT_FLOAT_EQ(m.seed, 17.31f);
+  EXPECT_EQ(m.spanY[0], -0.5f);
+  EXPECT_EQ(m.spanY[1], 2.25f);
+  EXPECT_EQ(m.maskH, 720.0f);
+  EXPECT_FLOAT_EQ(m.contourAxis, 0.43f);
+  EXPECT_EQ(m.lineY[3], 0.4f);
+  EXPECT_FLOAT_EQ(m.pulse, 0.5f * 0.3f);
+
+  // "Direction" is an option: 2.5 rounds up, and values beyond the labels are passed unclamped.
+  p.direction = 2.5f;
+  EXPECT_EQ(mainUniforms(p, ResolvedLook{}, g, clock).dir, 3);
+  p.direction = 5.0f;
+  EXPECT_EQ(turbUniforms(p, ResolvedLook{}, g, clock).dir, 5);
+}
+
+TEST(FrameUniformsTest, LookIsUploadedWithColoursInUniformOrder) {
+  ResolvedLook look;
+  look.style = 5;
+  look.mirror = true;
+  look.contourOn = true;
+  look.transparent = true;
+  look.grain = 0.25f;
+  look.gloss = 0.5f;
+  look.ghost = 0.75f;
+  Rgb* colors[8] = {&look.bg,   &look.text1, &look.text2, &look.ink1,
+                    &look.ink2, &look.line1, &look.line2, &look.mirText};
+  for (int i = 0; i < 8; ++i) {
+    *colors[i] = Rgb{i * 0.1f, i * 0.1f + 0.01f, i * 0.1f + 0.02f};
+  }
+  const MainUniforms m = mainUniforms(InkParams{}, look, geometryOf(640, 360), InkClock{});
+  EXPECT_EQ(m.style, 5);
+  EXPECT_EQ(m.mirror, 1);
+  EXPECT_EQ(m.outline, 0);
+  EXPECT_EQ(m.contourOn, 1);
+  EXPECT_EQ(m.transparent, 1);
+  EXPECT_EQ(m.grain, 0.25f);
+  EXPECT_EQ(m.gloss, 0.5f);
+  EXPECT_EQ(m.ghost, 0.75f);
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(kMainColorUniforms[i]);
+    EXPECT_EQ(m.colors[i][0], colors[i]->r);
+    EXPECT_EQ(m.colors[i][1], colors[i]->g);
+    EXPECT_EQ(m.colors[i][2], colors[i]->b);
+  }
+}
+
+TEST(InkClockTest, BeatSetsEnvelopeAndDecaysItInTheSameFrame) {
+  InkClock clock;
+  const float dt = 1.0f / 60.0f;
+  advanceInkClock(clock, 0.6f, dt, true);
+  EXPECT_NEAR(clock.envelope, 0.93551f, 1e-5f);
+  EXPECT_NEAR(clock.envelope * 0.3f, 0.28065f, 1e-5f);
+  EXPECT_NEAR(clock.time, 0.01f, 1e-7f);
+
+  // Without further beats it halves about every 0.173 s and never goes below 0.
+  for (int i = 0; i < 10; ++i) {
+    advanceInkClock(clock, 0.6f, dt, false);
+  }
+  EXPECT_NEAR(clock.envelope, std::exp(-4.0f * 11.0f / 60.0f), 1e-5f);
+  for (int i = 0; i < 100000; ++i) {
+    advanceInkClock(clock, 0.6f, 0.1f, false);
+  }
+  EXPECT_GE(clock.envelope, 0.0f);
+  EXPECT_LT(clock.envelope, 1e-6f);
+}
+
+TEST(InkClockTest, FlowSpeedZeroFreezesTheClockAndTheTimeUniforms) {
+  InkClock clock{3.0f, 0.0f};
+  const InkFrameGeometry g = geometryOf(640, 360);
+  InkParams p;
+  p.flowSpeed = 0.0f;
+  const TurbUniforms before = turbUniforms(p, ResolvedLook{}, g, clock);
+  for (int i = 0; i < 5; ++i) {
+    advanceInkClock(clock, p.flowSpeed, 0.1f, i == 2);
+  }
+  EXPECT_EQ(clock.time, 3.0f);
+  EXPECT_EQ(turbUniforms(p, ResolvedLook{}, g, clock).time, before.time);
+  EXPECT_EQ(mainUniforms(p, ResolvedLook{}, g, clock).time, 3.0f);
+}
+
+// The effect's defaults reach the per-frame passes through the right parameter indices.
+TEST(InkParamsTest, FreshEffectReadsTheDefaults) {
+  const Plumora effect;
+  const InkParams p = inkParamsOf(effect);
+  const InkParams expected;
+  const std::pair<const char*, std::pair<float, float>> rows[] = {
+      {"Size", {p.size, expected.size}},
+      {"Splash Height", {p.splashHeight, expected.splashHeight}},
+      {"Streams", {p.streams, expected.streams}},
+      {"Wobble", {p.wobble, expected.wobble}},
+      {"Sharpness", {p.sharpness, expected.sharpness}},
+      {"Droplets", {p.droplets, expected.droplets}},
+      {"Flow Speed", {p.flowSpeed, expected.flowSpeed}},
+      {"Direction", {p.direction, expected.direction}},
+      {"Reveal", {p.reveal, expected.reveal}},
+      {"Beat Pulse", {p.beatPulse, expected.beatPulse}},
+      {"Seed", {p.seed, expected.seed}},
+      {"Mirror Position", {p.mirrorPosition, expected.mirrorPosition}},
+      {"Contour Lines", {p.contourLines, expected.contourLines}},
+      {"Line Width", {p.lineWidth, expected.lineWidth}},
+  };
+  for (const auto& [name, values] : rows) {
+    EXPECT_FLOAT_EQ(values.first, values.second) << name;
+  }
+}
+
+}  // namespace
+}  // namespace plumora
