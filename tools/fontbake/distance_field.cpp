@@ -9,9 +9,13 @@
 namespace fontbake {
 namespace {
 
-// Interpolated texels whose median disagrees in sign with the interpolated true distance beyond
-// this many px count as a clash.
-constexpr double kClashPx = 0.35;
+// An interpolated median on the wrong side of the outline by more than this is a clash (px).
+constexpr double kClashPx = 0.1;
+// Interpolated medians that differ from the interpolated true distance by more than this are
+// checked against the exact distance (px).
+constexpr double kSuspectPx = 0.25;
+// Only cells with a texel this close to the outline are checked (px).
+constexpr double kBandPx = 2.5;
 constexpr int kClashPasses = 8;
 
 struct Sample {
@@ -95,27 +99,35 @@ Sample sampleAt(const GlyphShape& shape, double px, double py) {
   return {channel[0], channel[1], channel[2], trueDistance};
 }
 
-// True when bilinear interpolation inside the cell of texels (i, j)..(i+1, j+1) moves the median
-// across the outline where the interpolated true distance says it should not.
-bool cellClashes(const std::vector<Sample>& f, int w, int i, int j) {
+// True when bilinear interpolation inside the cell of texels (i, j)..(i+1, j+1) (lower-left texel
+// centre at px (x0, y0)) puts the median on the wrong side of the outline by more than kClashPx.
+// Suspect spots, where the median parts from the interpolated true distance, are checked against
+// the exact distance, which keeps sharp corners (where the two always part a little) intact.
+bool cellClashes(const std::vector<Sample>& f, int w, int i, int j, const GlyphShape& shape,
+                 double x0, double y0) {
   const Sample& s00 = f[j * w + i];
   const Sample& s10 = f[j * w + i + 1];
   const Sample& s01 = f[(j + 1) * w + i];
   const Sample& s11 = f[(j + 1) * w + i + 1];
-  constexpr int kSteps = 5;
-  for (int v = 0; v <= kSteps; ++v) {
-    const double fy = static_cast<double>(v) / kSteps;
-    for (int u = 0; u <= kSteps; ++u) {
-      const double fx = static_cast<double>(u) / kSteps;
+  if (std::min({std::fabs(s00.a), std::fabs(s10.a), std::fabs(s01.a), std::fabs(s11.a)}) >
+      kBandPx) {
+    return false;
+  }
+  constexpr int kSteps = 4;
+  for (int v = 0; v < kSteps; ++v) {
+    const double fy = (v + 0.5) / kSteps;
+    for (int u = 0; u < kSteps; ++u) {
+      const double fx = (u + 0.5) / kSteps;
       auto lerp2 = [&](double Sample::*m) {
         const double lo = s00.*m + (s10.*m - s00.*m) * fx;
         const double hi = s01.*m + (s11.*m - s01.*m) * fx;
         return lo + (hi - lo) * fy;
       };
       const double a = lerp2(&Sample::a);
-      if (std::fabs(a) <= kClashPx) continue;
       const double m = median3(lerp2(&Sample::r), lerp2(&Sample::g), lerp2(&Sample::b));
-      if ((m > 0) != (a > 0)) return true;
+      if ((m > 0) == (a > 0) && std::fabs(m - a) <= kSuspectPx) continue;
+      const double exact = sampleAt(shape, x0 + fx, y0 + fy).a;
+      if (std::fabs(exact) > kClashPx && (m > 0) != (exact > 0)) return true;
     }
   }
   return false;
@@ -154,7 +166,7 @@ void renderGlyphField(GlyphField& field, const GlyphShape& shape, int left, int 
     bool changed = false;
     for (int j = 0; j + 1 < height; ++j) {
       for (int i = 0; i + 1 < width; ++i) {
-        while (cellClashes(f, width, i, j)) {
+        while (cellClashes(f, width, i, j, shape, left + i + 0.5, bottom + j + 0.5)) {
           int pick = -1;
           for (int k :
                {j * width + i, j * width + i + 1, (j + 1) * width + i, (j + 1) * width + i + 1}) {
