@@ -2,6 +2,7 @@
 #include <cassert>
 
 #include "effect/plumora.h"
+#include "text/font_table.h"
 
 namespace plumora {
 
@@ -13,17 +14,11 @@ constexpr const char* kText = "Text";
 constexpr const char* kInk = "Ink";
 constexpr const char* kLook = "Look";
 
-// Interim copy of the font table's display names, used until text/font_table.cpp is in the build.
-constexpr const char* kFontNames[8] = {
-    "Archivo Black",           "Inter Black",        "Anton",
-    "League Gothic",           "Kanit Black Italic", "Barlow Black Italic",
-    "Montserrat Black Italic", "Inter Bold"};
-
 // Labels of "Font": the display names of the eight built-in faces, in font-table order.
 std::vector<std::string> fontLabels() {
   std::vector<std::string> labels;
-  labels.reserve(8);
-  for (int i = 0; i < 8; ++i) labels.emplace_back(kFontNames[i]);
+  labels.reserve(static_cast<std::size_t>(fx::fontCount()));
+  for (int i = 0; i < fx::fontCount(); ++i) labels.emplace_back(fx::fontName(i));
   return labels;
 }
 

@@ -23,8 +23,10 @@ bool PluginModule::load(const std::string& path) {
     return false;
   }
   auto* main = reinterpret_cast<PlugMainFn>(library.symbol("plugMain"));
-  auto* log = reinterpret_cast<SetLogCallbackFn>(library.symbol("SetLogCallback"));
+  auto* log = main != nullptr ? reinterpret_cast<SetLogCallbackFn>(library.symbol("SetLogCallback"))
+                              : nullptr;
   if (main == nullptr || log == nullptr) {
+    // library.error() names the first export that is missing.
     errorText = "\"" + path + "\" is not an FFGL plug-in module: " + library.error();
     library.close();
     return false;
