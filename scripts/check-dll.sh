@@ -5,7 +5,7 @@ set -euo pipefail
 dll=${1:?usage: check-dll.sh Plumora.dll}
 dump=$(x86_64-w64-mingw32-objdump -p "$dll")
 
-exports=$(awk '/\[Ordinal\/Name Pointer\] Table/{on=1;next} on&&/^\s*\[/{print $NF;next} on&&NF==0{on=0}' <<<"$dump" | sort)
+exports=$(awk '/\[Ordinal\/Name Pointer\] Table/{on=1;next} on&&/^[ \t]*\[/{print $NF;next} on&&NF==0{on=0}' <<<"$dump" | sort)
 if [[ "$exports" != $'SetLogCallback\nplugMain' ]]; then
   echo "check-dll: unexpected exports:" >&2; echo "$exports" >&2; exit 1
 fi
