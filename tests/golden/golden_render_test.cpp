@@ -1,0 +1,162 @@
+// Golden renders: small deterministic pictures of the built module (fixed time step, fixed seed),
+// one per style plus mirror, outline, both ink directions and a transparent background, compared
+// with reference PNGs in tests/golden/images with a tolerance that survives float noise of the
+// rasteriser but catches a changed look.
+//
+// Refresh the references only on purpose, after looking at the new pictures:
+//   PLUMORA_UPDATE_GOLDEN=1 build/tests/plumora_golden_tests
+// On a mismatch the actual picture is written beside the build as <name>.actual.png.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/headless_gl.h"
+#include "host/plugin_module.h"
+#include "support/golden_png.h"
+
+namespace plumora::test {
+namespace {
+
+constexpr int kWidth = 320;  // px
+constexpr int kHeight = 180;
+constexpr int kFrames = 24;  // at the fixed step of 1/60 s: 0.4 s of animation
+
+const std::string kImageDir = std::string(PLUMORA_SOURCE_DIR) + "/tests/golden/images/";
+
+// Tolerances, per RGBA channel in 0..255.
+constexpr double kMaxMeanDifference = 1.5;
+constexpr int kLargeDifference = 40;
+constexpr double kMaxLargeFraction = 0.004;  // of all pixels
+
+// Grain is off except in "paper_ink": it is deterministic, but its noise would make every
+// reference PNG large.
+struct GoldenCase {
+  const char* name;
+  std::vector<std::pair<const char*, float>> params;  // parameter name, value in its own units
+};
+
+class GoldenRenderTest : public ::testing::TestWithParam<GoldenCase> {
+ protected:
+  static void SetUpTestSuite() {
+    // Read once per process by the module: must be set before it loads.
+    setenv("ZARUV_FIXED_DT", "0.016666667", 1);
+    gl = std::make_unique<fx::host::HeadlessGl>();
+    ASSERT_TRUE(gl->create(kWidth, kHeight)) << "no headless GL 4.1 context: " << gl->error();
+    module = std::make_unique<fx::host::PluginModule>();
+    ASSERT_TRUE(module->load(PLUMORA_MODULE_PATH)) << module->error();
+    ASSERT_TRUE(module->initialise());
+    for (std::uint32_t i = 0; i < module->parameterCount(); ++i) {
+      if (const char* name = module->parameterName(i)) {
+        indexOf[name] = i;
+      }
+    }
+  }
+
+  static void TearDownTestSuite() {
+    if (module && module->loaded()) {
+      module->deinitialise();
+    }
+    module.reset();
+    gl.reset();
+  }
+
+  // Renders the case in a fresh instance and returns the picture, rows top-down.
+  std::vector<std::uint8_t> render(const GoldenCase& c) {
+    std::vector<std::uint8_t> rgba;
+    const FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
+    const std::uint64_t instance = module->instantiate(viewport);
+    EXPECT_NE(instance, 0u) << "instantiation failed";
+    if (instance == 0) {
+      return rgba;
+    }
+    for (const auto& [name, value] : c.params) {
+      const auto it = indexOf.find(name);
+      EXPECT_NE(it, indexOf.end()) << "no parameter " << name;
+      if (it != indexOf.end()) {
+        EXPECT_TRUE(module->setParameter(instance, it->second, value)) << name;
+      }
+    }
+    gl->clearHost(0.3f, 0.6f, 0.9f, 1.0f);  // a host picture the frame must replace entirely
+    for (int i = 0; i < kFrames; ++i) {
+      EXPECT_TRUE(module->processFrame(instance, gl->framebuffer()));
+    }
+    EXPECT_TRUE(gl->readPixels(rgba, true));
+    module->deinstantiate(instance);
+    return rgba;
+  }
+
+  static inline std::unique_ptr<fx::host::HeadlessGl> gl;
+  static inline std::unique_ptr<fx::host::PluginModule> module;
+  static inline std::map<std::string, std::uint32_t> indexOf;
+};
+
+TEST_P(GoldenRenderTest, MatchesReference) {
+  const GoldenCase& c = GetParam();
+  const std::vector<std::uint8_t> actual = render(c);
+  ASSERT_EQ(actual.size(), size_t(kWidth) * kHeight * 4);
+  const std::string reference = kImageDir + c.name + ".png";
+
+  if (const char* update = std::getenv("PLUMORA_UPDATE_GOLDEN"); update && *update == '1') {
+    ASSERT_TRUE(writePng(reference, actual, kWidth, kHeight)) << reference;
+    GTEST_SKIP() << "reference written: " << reference;
+  }
+
+  std::vector<std::uint8_t> expected;
+  int w = 0;
+  int h = 0;
+  ASSERT_TRUE(readPng(reference, expected, w, h))
+      << "missing reference " << reference << " (PLUMORA_UPDATE_GOLDEN=1 writes it)";
+  ASSERT_EQ(w, kWidth);
+  ASSERT_EQ(h, kHeight);
+
+  double sum = 0.0;
+  size_t large = 0;
+  for (size_t p = 0; p < actual.size(); p += 4) {
+    int worst = 0;
+    for (size_t ch = 0; ch < 4; ++ch) {
+      const int d = std::abs(int(actual[p + ch]) - int(expected[p + ch]));
+      sum += d;
+      worst = std::max(worst, d);
+    }
+    large += worst > kLargeDifference ? 1 : 0;
+  }
+  const double mean = sum / double(actual.size());
+  const double largeFraction = double(large) / double(kWidth * kHeight);
+  const bool same = mean <= kMaxMeanDifference && largeFraction <= kMaxLargeFraction;
+  if (!same) {
+    writePng(std::string(c.name) + ".actual.png", actual, kWidth, kHeight);
+  }
+  EXPECT_TRUE(same) << c.name << ": mean difference " << mean << ", " << large
+                    << " pixels off by more than " << kLargeDifference << " (actual written to "
+                    << c.name << ".actual.png)";
+}
+
+const GoldenCase kCases[] = {
+    {"mono_splash", {{"Grain", 0}, {"Style", 0}}},
+    {"red_outline", {{"Grain", 0}, {"Style", 1}}},
+    {"acid_duo", {{"Grain", 0}, {"Style", 2}}},
+    {"blood", {{"Grain", 0}, {"Style", 3}}},
+    {"gold", {{"Grain", 0}, {"Style", 4}}},
+    {"neon_outline", {{"Grain", 0}, {"Style", 5}}},
+    {"paper_ink", {{"Style", 6}}},
+    {"custom", {{"Grain", 0}, {"Style", 7}}},
+    {"mirror", {{"Grain", 0}, {"Style", 0}, {"Mirror Copy", 1}}},
+    {"outline", {{"Grain", 0}, {"Style", 4}, {"Outline Only", 1}}},
+    {"down", {{"Grain", 0}, {"Style", 0}, {"Direction", 1}, {"Position Y", 0.6f}}},
+    {"up_and_down", {{"Grain", 0}, {"Style", 3}, {"Direction", 2}, {"Position Y", 0.45f}}},
+    {"transparent", {{"Grain", 0}, {"Style", 5}, {"Background", 1}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Looks, GoldenRenderTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<GoldenCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace plumora::test
