@@ -69,6 +69,18 @@ void checkMetrics(FT_Face face, const FaceSpec& spec) {
   }
 }
 
+// Kerning is read from GPOS only: a legacy 'kern' table would be a second source the shaper mixes
+// in.
+void checkNoLegacyKern(FT_Library library, const std::string& path, const FaceSpec& spec) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path.c_str(), 0, &face) != 0) fail("cannot open %s", path.c_str());
+  FT_ULong length = 0;
+  const bool hasKern =
+      FT_Load_Sfnt_Table(face, FT_MAKE_TAG('k', 'e', 'r', 'n'), 0, nullptr, &length) == 0;
+  FT_Done_Face(face);
+  if (hasKern) fail("%s: %s has a legacy kern table", spec.displayName, path.c_str());
+}
+
 std::set<std::uint32_t> expand(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& ranges) {
   std::set<std::uint32_t> out;
   for (auto [lo, hi] : ranges) {
@@ -206,6 +218,8 @@ void bakeFace(FT_Library library, const std::string& fontsDir, const std::string
   if (FT_New_Face(library, outlinePath.c_str(), 0, &face) != 0)
     fail("cannot open %s", outlinePath.c_str());
   checkMetrics(face, spec);
+  checkNoLegacyKern(library, outlinePath, spec);
+  checkNoLegacyKern(library, fontsDir + "/" + spec.kerningFile, spec);
   const std::vector<std::uint32_t> charset = charsetOf(face, spec);
   const int upem = face->units_per_EM;
 
