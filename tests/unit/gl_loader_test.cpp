@@ -1,0 +1,152 @@
+// The entry-point loader with fake platform answers: sentinel values, the library fallback, a
+// missing entry point nobody calls, and the once-per-process guard.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gl/gl_api.h"
+#include "gl/gl_loader.h"
+
+namespace fx {
+namespace {
+
+// The 68 names in load order, from the same list the table is generated from.
+const std::vector<std::string>& entryPointNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+#define PLUMORA_TEST_NAME(ret, name, params) list.push_back(#name);
+    PLUMORA_GL_ENTRY_POINTS(PLUMORA_TEST_NAME)
+#undef PLUMORA_TEST_NAME
+    return list;
+  }();
+  return names;
+}
+
+// What the fakes answer and what they were asked. Plain globals: the source takes plain function
+// pointers.
+struct Fake {
+  std::uintptr_t driverAnswer = 0;  // 0 means "a distinct real-looking address per name"
+  bool libraryAnswers = true;
+  std::string missingName;  // neither source knows this name
+  std::vector<std::string> driverAsked;
+  std::vector<std::string> libraryAsked;
+};
+Fake fake;
+
+void* addressFor(const char* name, std::uintptr_t base) {
+  const auto& names = entryPointNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return reinterpret_cast<void*>(base + 16 * i);
+  }
+  return reinterpret_cast<void*>(base + 0x8000);
+}
+
+void* fakeDriver(const char* name) {
+  fake.driverAsked.push_back(name);
+  if (fake.missingName == name) return nullptr;
+  if (fake.driverAnswer != 0) return reinterpret_cast<void*>(fake.driverAnswer);
+  return addressFor(name, 0x100000);
+}
+
+void* fakeLibrary(const char* name) {
+  fake.libraryAsked.push_back(name);
+  if (fake.missingName == name || !fake.libraryAnswers) return nullptr;
+  return addressFor(name, 0x200000);
+}
+
+class GlLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { useFake(); }
+  void TearDown() override { resetGlLoaderForTesting(); }
+
+  void useFake(Fake settings = {}) {
+    resetGlLoaderForTesting();
+    fake = std::move(settings);
+    setGlProcSourceForTesting({&fakeDriver, &fakeLibrary});
+  }
+  std::size_t lookups() const { return fake.driverAsked.size() + fake.libraryAsked.size(); }
+};
+
+// Drivers answer these for "not found"; each must fall through to the library's export.
+TEST_F(GlLoaderTest, SentinelAnswersFallBackToTheLibrary) {
+  const std::uintptr_t sentinels[] = {1, 2, 3, ~std::uintptr_t{0}};
+  for (std::uintptr_t sentinel : sentinels) {
+    Fake settings;
+    settings.driverAnswer = sentinel;
+    useFake(settings);
+    EXPECT_EQ(resolveGlProc("glUseProgram"), addressFor("glUseProgram", 0x200000))
+        << "sentinel " << sentinel;
+    EXPECT_EQ(fake.libraryAsked, std::vector<std::string>{"glUseProgram"});
+  }
+  // 4 is an address like any other.
+  Fake settings;
+  settings.driverAnswer = 4;
+  useFake(settings);
+  EXPECT_EQ(resolveGlProc("glUseProgram"), reinterpret_cast<void*>(4));
+  EXPECT_TRUE(fake.libraryAsked.empty());
+}
+
+TEST_F(GlLoaderTest, CompleteLoadFillsEverySlotInOrderAndNeverLooksUpAgain) {
+  EXPECT_TRUE(ensureGlLoaded());
+  EXPECT_EQ(fake.driverAsked, entryPointNames());
+  EXPECT_TRUE(fake.libraryAsked.empty());
+  EXPECT_EQ(reinterpret_cast<void*>(fx::glActiveTexture), addressFor("glActiveTexture", 0x100000));
+  EXPECT_EQ(reinterpret_cast<void*>(fx::glGetStringi), addressFor("glGetStringi", 0x100000));
+
+  const std::size_t before = lookups();
+  for (int instance = 0; instance < 3; ++instance) EXPECT_TRUE(ensureGlLoaded());
+  EXPECT_EQ(loadGlEntryPoints(), 0);
+  EXPECT_EQ(lookups(), before);
+}
+
+// Entry points the system never calls are still required; the first one missing decides for the
+// life of the process, and the guard asks no one again.
+TEST_F(GlLoaderTest, MissingEntryPointFailsEveryInstantiationWithoutRetrying) {
+  const char* const missing[] = {"glActiveTexture", "glUniformMatrix4fv", "glFenceSync",
+                                 "glGetStringi"};
+  for (const char* name : missing) {
+    Fake settings;
+    settings.missingName = name;
+    useFake(settings);
+    EXPECT_FALSE(ensureGlLoaded()) << name;
+    EXPECT_EQ(fake.driverAsked.size(), entryPointNames().size()) << "a miss does not stop the pass";
+    const std::size_t before = lookups();
+    EXPECT_FALSE(ensureGlLoaded()) << name;
+    EXPECT_FALSE(ensureGlLoaded()) << name;
+    EXPECT_EQ(lookups(), before) << name << ": the guard must not look up again";
+  }
+}
+
+TEST_F(GlLoaderTest, LoaderItselfRetriesWhileTheTableIsIncomplete) {
+  Fake settings;
+  settings.missingName = "glBlendColor";
+  useFake(settings);
+  EXPECT_EQ(loadGlEntryPoints(), 1);
+  EXPECT_EQ(fx::glBlendColor, nullptr);
+  fake.missingName.clear();
+  EXPECT_EQ(loadGlEntryPoints(), 0);
+  EXPECT_NE(fx::glBlendColor, nullptr);
+}
+
+// With no context current the driver knows nothing, and none of the 68 is a GL 1.1 export.
+TEST_F(GlLoaderTest, NoContextAndNoExportsLeavesTheTableEmpty) {
+  Fake settings;
+  settings.driverAnswer = 0;
+  settings.libraryAnswers = false;
+  useFake(settings);
+  setGlProcSourceForTesting({[](const char* name) -> void* {
+                               fake.driverAsked.push_back(name);
+                               return nullptr;
+                             },
+                             &fakeLibrary});
+  EXPECT_FALSE(ensureGlLoaded());
+  EXPECT_EQ(fake.libraryAsked, entryPointNames());
+  EXPECT_EQ(fx::glActiveTexture, nullptr);
+  EXPECT_EQ(fx::glGetStringi, nullptr);
+}
+
+}  // namespace
+}  // namespace fx
