@@ -1,0 +1,73 @@
+#include "effect/ink_resources.h"
+
+#include <string>
+
+#include "embedded/shader_sources.h"
+
+namespace plumora {
+
+InkProgramSources defaultInkProgramSources() {
+  InkProgramSources s;
+  s.glyphVert = fx::shaders::kGlyphVert;
+  s.inkMask = fx::shaders::kInkMaskFrag;
+  s.inkSeed = fx::shaders::kInkSeedFrag;
+  s.inkJfa = fx::shaders::kInkJfaFrag;
+  s.inkSdf = fx::shaders::kInkSdfFrag;
+  s.inkReach0 = fx::shaders::kInkReach0Frag;
+  s.inkReach = fx::shaders::kInkReachFrag;
+  s.inkTurb = fx::shaders::kInkTurbFrag;
+  s.inkMain = fx::shaders::kInkMainFrag;
+  return s;
+}
+
+bool createInkResources(InkResources& res, const InkProgramSources& sources) {
+  // The msdf library is not expanded by build itself; the copy lives only for this build.
+  const std::string inkMaskSource =
+      fx::expandMsdfInclude(sources.inkMask != nullptr ? sources.inkMask : "");
+  if (sources.inkMask == nullptr || sources.glyphVert == nullptr ||
+      !res.inkMask.build(inkMaskSource.c_str(), "ink_mask", sources.glyphVert)) {
+    return false;
+  }
+  struct Step {
+    fx::ShaderProgram* program;
+    const char* source;
+    const char* name;
+  };
+  const Step steps[] = {
+      {&res.inkSeed, sources.inkSeed, "ink_seed"},
+      {&res.inkJfa, sources.inkJfa, "ink_jfa"},
+      {&res.inkSdf, sources.inkSdf, "ink_sdf"},
+      {&res.inkReach0, sources.inkReach0, "ink_reach0"},
+      {&res.inkReach, sources.inkReach, "ink_reach"},
+      {&res.inkTurb, sources.inkTurb, "ink_turb"},
+      {&res.inkMain, sources.inkMain, "ink_main"},
+  };
+  for (const Step& step : steps) {
+    if (step.source == nullptr || !step.program->build(step.source, step.name)) return false;
+  }
+  return res.mesh.create();
+}
+
+void releaseInkResources(InkResources& res) {
+  res.inkMask.release();
+  res.inkSeed.release();
+  res.inkJfa.release();
+  res.inkSdf.release();
+  res.inkReach0.release();
+  res.inkReach.release();
+  res.inkTurb.release();
+  res.inkMain.release();
+  res.mesh.release();
+  res.atlas.release();
+  res.coverageMask.release();
+  res.letterSdf.release();
+  res.reach.release();
+  res.depth.release();
+  res.turbulence.release();
+  // Temporaries exist only inside a rebuild; released here too in case one was cut short.
+  res.seedA.release();
+  res.seedB.release();
+  res.reachScratch.release();
+}
+
+}  // namespace plumora

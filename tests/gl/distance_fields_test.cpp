@@ -1,0 +1,449 @@
+// The distance-field passes on small hand-made coverage masks, compared with brute-force
+// references computed on the CPU: nearest-boundary distances, line ids, column distances.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "effect/field_passes.h"
+#include "effect/ink_resources.h"
+#include "embedded/shader_sources.h"
+#include "gl/gl_loader.h"
+#include "gl/gl_state.h"
+#include "host/headless_gl.h"
+
+namespace plumora {
+namespace {
+
+using ReadPixelsFn = void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+
+constexpr float kFar = 30000.0f;
+
+// A coverage mask in RGBA8, rows bottom-up (y up), as the glyph pass leaves it.
+struct Mask {
+  int w = 0;
+  int h = 0;
+  std::vector<uint8_t> rgba;
+
+  uint8_t r(int x, int y) const { return rgba[(y * w + x) * 4]; }
+  uint8_t a(int x, int y) const { return rgba[(y * w + x) * 4 + 3]; }
+  bool inside(int x, int y) const { return r(x, y) >= 128; }
+  // Line id as the passes read it: A where there is any coverage, else 0.
+  float lineId(int x, int y) const { return r(x, y) > 2 ? a(x, y) / 255.0f : 0.0f; }
+  void set(int x, int y, uint8_t red, uint8_t alpha) {
+    rgba[(y * w + x) * 4] = red;
+    rgba[(y * w + x) * 4 + 3] = alpha;
+  }
+};
+
+Mask blankMask(int w, int h) {
+  Mask m;
+  m.w = w;
+  m.h = h;
+  m.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+  return m;
+}
+
+// Builds a mask from picture rows, top row first: '.' nothing, '1' / '2' a letter texel of Line 1 /
+// Line 2, 'a' / 'b' an anti-aliased rim texel (coverage 0.3, outside) of Line 1 / Line 2.
+Mask maskFromArt(std::initializer_list<const char*> rowsTopFirst) {
+  const std::vector<std::string> rows(rowsTopFirst.begin(), rowsTopFirst.end());
+  Mask m = blankMask(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+  for (int row = 0; row < m.h; ++row) {
+    const int y = m.h - 1 - row;
+    for (int x = 0; x < m.w; ++x) {
+      switch (rows[row][x]) {
+        case '1':
+          m.set(x, y, 255, 64);
+          break;
+        case '2':
+          m.set(x, y, 255, 191);
+          break;
+        case 'a':
+          m.set(x, y, 77, 64);
+          break;
+        case 'b':
+          m.set(x, y, 77, 191);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  return m;
+}
+
+// Brute-force reference of the four textures for one mask.
+struct Reference {
+  std::vector<float> distancePx;            // signed, mask px, negative inside
+  std::vector<std::vector<float>> lineIds;  // line ids of every nearest boundary texel
+  std::vector<std::array<float, 4>> reach;  // mask px
+  std::vector<std::array<float, 2>> depth;  // mask px
+};
+
+Reference bruteForce(const Mask& m) {
+  auto insideClamped = [&](int x, int y) {
+    return m.inside(std::clamp(x, 0, m.w - 1), std::clamp(y, 0, m.h - 1));
+  };
+  std::vector<std::array<int, 2>> seeds;
+  for (int y = 0; y < m.h; ++y) {
+    for (int x = 0; x < m.w; ++x) {
+      const bool in = m.inside(x, y);
+      if (insideClamped(x + 1, y) != in || insideClamped(x - 1, y) != in ||
+          insideClamped(x, y + 1) != in || insideClamped(x, y - 1) != in) {
+        seeds.push_back({x, y});
+      }
+    }
+  }
+  Reference ref;
+  const size_t n = static_cast<size_t>(m.w) * m.h;
+  ref.distancePx.resize(n);
+  ref.lineIds.resize(n);
+  ref.reach.resize(n);
+  ref.depth.resize(n);
+  for (int y = 0; y < m.h; ++y) {
+    for (int x = 0; x < m.w; ++x) {
+      const size_t i = static_cast<size_t>(y) * m.w + x;
+      double best = 1e4;
+      for (const auto& s : seeds) best = std::min(best, std::hypot(s[0] - x, s[1] - y));
+      std::vector<float> ids;
+      if (seeds.empty()) ids.push_back(0.0f);
+      for (const auto& s : seeds) {
+        if (std::hypot(s[0] - x, s[1] - y) <= best + 1e-6) ids.push_back(m.lineId(s[0], s[1]));
+      }
+      const double d = std::max(best - 0.5, 0.0);
+      ref.distancePx[i] = static_cast<float>(m.inside(x, y) ? -d : d);
+      ref.lineIds[i] = ids;
+
+      // Column scans: rows below are toward row 0.
+      auto scan = [&](int direction, auto&& hit) {
+        for (int k = 0; y + k * direction >= 0 && y + k * direction < m.h; ++k) {
+          if (hit(y + k * direction)) return static_cast<float>(k);
+        }
+        return kFar;
+      };
+      auto line1 = [&](int yy) { return m.inside(x, yy) && m.lineId(x, yy) < 0.5f; };
+      auto line2 = [&](int yy) { return m.inside(x, yy) && m.lineId(x, yy) >= 0.5f; };
+      auto outside = [&](int yy) { return !m.inside(x, yy); };
+      ref.reach[i] = {scan(-1, line1), scan(-1, line2), scan(+1, line1), scan(+1, line2)};
+      ref.depth[i] = {m.inside(x, y) ? scan(+1, outside) : 0.0f,
+                      m.inside(x, y) ? scan(-1, outside) : 0.0f};
+    }
+  }
+  return ref;
+}
+
+class DistanceFieldsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(context.create(64, 64)) << "no headless GL context: " << context.error();
+    ASSERT_TRUE(fx::ensureGlLoaded());
+    readPixels = reinterpret_cast<ReadPixelsFn>(fx::resolveGlProc("glReadPixels"));
+    ASSERT_NE(readPixels, nullptr);
+    ASSERT_TRUE(res.inkSeed.build(fx::shaders::kInkSeedFrag, "ink_seed"));
+    ASSERT_TRUE(res.inkJfa.build(fx::shaders::kInkJfaFrag, "ink_jfa"));
+    ASSERT_TRUE(res.inkSdf.build(fx::shaders::kInkSdfFrag, "ink_sdf"));
+    ASSERT_TRUE(res.inkReach0.build(fx::shaders::kInkReach0Frag, "ink_reach0"));
+    ASSERT_TRUE(res.inkReach.build(fx::shaders::kInkReachFrag, "ink_reach"));
+    ASSERT_TRUE(gl.createVertexArray());
+    gl.beginFrame(context.framebuffer());
+  }
+
+  void TearDown() override {
+    gl.endFrame();
+    releaseInkResources(res);
+    gl.deleteVertexArray();
+  }
+
+  // Replaces level 0 of a target's texture with the given pixels of the same size.
+  static void upload(const fx::RenderTarget& target, GLenum internalFormat, GLenum format,
+                     GLenum type, const void* pixels) {
+    glBindTexture(GL_TEXTURE_2D, target.color.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), target.color.width,
+                 target.color.height, 0, format, type, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
+  // Reads a target as RGBA floats, rows bottom-up.
+  std::vector<float> read(const fx::RenderTarget& target) {
+    std::vector<float> out(static_cast<size_t>(target.color.width) * target.color.height * 4);
+    fx::glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    readPixels(0, 0, target.color.width, target.color.height, GL_RGBA, GL_FLOAT, out.data());
+    fx::glBindFramebuffer(GL_FRAMEBUFFER, context.framebuffer());
+    return out;
+  }
+
+  // Runs the whole field computation on a mask; the temporaries are gone afterwards.
+  FieldPassCounts runFields(const Mask& m) {
+    FieldPassCounts counts;
+    EXPECT_TRUE(prepareFieldTargets(res, m.w, m.h));
+    upload(res.coverageMask, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, m.rgba.data());
+    renderDistanceFields(gl, res, m.w, m.h, counts);
+    releaseFieldTemporaries(res);
+    return counts;
+  }
+
+  fx::host::HeadlessGl context;
+  ReadPixelsFn readPixels = nullptr;
+  InkResources res;
+  fx::GlState gl;
+};
+
+// Compares the GPU fields with the brute-force reference; reports the first few differences.
+// Column distances are always exact. Distances and line ids are exact when `exact`; otherwise
+// (large random shapes, where jump flooding may miss the nearest seed) a texel may hold a seed
+// that is farther by at most one pixel, never nearer, on at most 2 % of the texels.
+void expectFieldsMatch(const Mask& m, bool exact, const std::vector<float>& sdf,
+                       const std::vector<float>& reach, const std::vector<float>& depth) {
+  const Reference ref = bruteForce(m);
+  int failures = 0;
+  int approximate = 0;
+  for (int y = 0; y < m.h && failures < 8; ++y) {
+    for (int x = 0; x < m.w && failures < 8; ++x) {
+      const size_t i = static_cast<size_t>(y) * m.w + x;
+      const float expected = ref.distancePx[i];
+      const float gotPx = sdf[i * 4] * static_cast<float>(m.h);
+      // 16-bit float storage: about 3 significant decimal digits.
+      const float tolerance = 0.02f + 1e-3f * std::fabs(expected);
+      const float excess = std::fabs(gotPx) - std::fabs(expected);
+      bool distanceOk = std::fabs(gotPx - expected) <= tolerance;
+      const bool idOk = std::any_of(ref.lineIds[i].begin(), ref.lineIds[i].end(), [&](float id) {
+        return std::fabs(id - sdf[i * 4 + 1]) < 0.01f;
+      });
+      bool fieldOk = distanceOk && idOk;
+      if (!fieldOk && !exact && excess > -tolerance && excess <= 1.0f) {
+        ++approximate;
+        fieldOk = true;
+      }
+      fieldOk = fieldOk && (expected == 0.0f || std::signbit(gotPx) == std::signbit(expected));
+      bool columnsOk = depth[i * 4] == ref.depth[i][0] && depth[i * 4 + 1] == ref.depth[i][1];
+      for (int c = 0; c < 4; ++c) columnsOk = columnsOk && reach[i * 4 + c] == ref.reach[i][c];
+      if (!fieldOk || !columnsOk) {
+        ++failures;
+        ADD_FAILURE() << "texel (" << x << ", " << y << "): distance " << gotPx << " px, expected "
+                      << expected << "; line id " << sdf[i * 4 + 1] << ", expected one of "
+                      << testing::PrintToString(ref.lineIds[i]) << "; reach "
+                      << testing::PrintToString(
+                             std::vector<float>(&reach[i * 4], &reach[i * 4 + 4]))
+                      << ", expected " << testing::PrintToString(ref.reach[i]) << "; depth "
+                      << depth[i * 4] << ", " << depth[i * 4 + 1] << ", expected "
+                      << ref.depth[i][0] << ", " << ref.depth[i][1];
+      }
+    }
+  }
+  EXPECT_LE(approximate, m.w * m.h / 50) << "texels with a farther seed than the nearest";
+}
+
+struct MaskCase {
+  const char* name;
+  Mask mask;
+  bool exact = true;  // jump flooding finds the nearest seed everywhere
+};
+
+std::vector<MaskCase> handMadeMasks() {
+  std::vector<MaskCase> cases;
+  cases.push_back({"letters on two lines, with anti-aliased rims", maskFromArt({
+                                                                       "..........................",
+                                                                       "..a11a..a11a...a1111111a..",
+                                                                       "..a11a..a11a...aaaa11aaaa.",
+                                                                       "..a1111111aa......a11a....",
+                                                                       "..a11a..a11a......a11a....",
+                                                                       "..a11a..a11a...a1111111a..",
+                                                                       "..........................",
+                                                                       "....b22b...b22b..b2222b...",
+                                                                       "....b222b..b22b.b22bb22b..",
+                                                                       "....b22b22bb22b.b22b.b22b.",
+                                                                       "....b22b.b222b..b22bb22b..",
+                                                                       "....b22b..b22b...b2222b...",
+                                                                       "..........................",
+                                                                   })});
+  cases.push_back({"a ring with a hole", maskFromArt({
+                                             "................",
+                                             ".....111111.....",
+                                             "...1111111111...",
+                                             "..111......111..",
+                                             "..11........11..",
+                                             "..11........11..",
+                                             "..111......111..",
+                                             "...1111111111...",
+                                             ".....111111.....",
+                                             "................",
+                                             "................",
+                                         })});
+  cases.push_back(
+      {"two lines stacked in one column, touching the top and bottom edges", maskFromArt({
+                                                                                 "...2...",
+                                                                                 "...2...",
+                                                                                 ".......",
+                                                                                 ".......",
+                                                                                 "...2...",
+                                                                                 ".......",
+                                                                                 "...1...",
+                                                                                 "...1...",
+                                                                                 ".......",
+                                                                                 "...1...",
+                                                                                 "...1...",
+                                                                                 ".......",
+                                                                                 ".......",
+                                                                                 "...1...",
+                                                                                 "...1...",
+                                                                                 "...1...",
+                                                                                 "...1...",
+                                                                             })});
+  cases.push_back(
+      {"a single pixel", maskFromArt({"......", "......", "...1..", "......", "......"})});
+  // 20 rows: the column runs end in the scratch target and need the copy; the distances from the
+  // top rows need every step up to 16.
+  Mask pixel = blankMask(6, 20);
+  pixel.set(3, 1, 255, 64);
+  cases.push_back({"a single pixel near the bottom of a taller mask", pixel});
+  cases.push_back({"empty", blankMask(21, 9)});
+  Mask full = blankMask(12, 20);
+  for (int y = 0; y < full.h; ++y) {
+    for (int x = 0; x < full.w; ++x) full.set(x, y, 255, 191);
+  }
+  cases.push_back({"full", full});
+
+  // Random blobs on a non-square mask: long jumps of the flood and long column runs.
+  Mask blobs = blankMask(97, 61);
+  std::mt19937 random(7);
+  for (int blob = 0; blob < 9; ++blob) {
+    const int cx = static_cast<int>(random() % 97), cy = static_cast<int>(random() % 61);
+    const int radius = 2 + static_cast<int>(random() % 9);
+    const uint8_t id = blob % 2 ? 191 : 64;
+    for (int y = 0; y < blobs.h; ++y) {
+      for (int x = 0; x < blobs.w; ++x) {
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) blobs.set(x, y, 255, id);
+      }
+    }
+  }
+  cases.push_back({"random blobs", blobs, false});
+  return cases;
+}
+
+TEST_F(DistanceFieldsTest, FieldsMatchBruteForceOnHandMadeMasks) {
+  for (const MaskCase& c : handMadeMasks()) {
+    SCOPED_TRACE(c.name);
+    runFields(c.mask);
+    expectFieldsMatch(c.mask, c.exact, read(res.letterSdf), read(res.reach), read(res.depth));
+  }
+}
+
+TEST_F(DistanceFieldsTest, EmptyAndFullMasksHoldTheNoSeedDistance) {
+  const Mask empty = blankMask(16, 16);
+  runFields(empty);
+  const std::vector<float> sdf = read(res.letterSdf);
+  // 16-bit float of (1e4 - 0.5) / 16.
+  EXPECT_NEAR(sdf[0], 9999.5f / 16.0f, 0.5f);
+  EXPECT_EQ(sdf[1], 0.0f);
+  const std::vector<float> reach = read(res.reach);
+  EXPECT_EQ(reach[4 * 37 + 2], kFar);
+
+  Mask full = blankMask(16, 16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) full.set(x, y, 255, 64);
+  }
+  runFields(full);
+  EXPECT_NEAR(read(res.letterSdf)[4 * 100], -9999.5f / 16.0f, 0.5f);
+  const std::vector<float> depth = read(res.depth);
+  EXPECT_EQ(depth[4 * 100], kFar);
+  EXPECT_EQ(depth[4 * 100 + 1], kFar);
+}
+
+TEST_F(DistanceFieldsTest, PassCountsFollowTheMaskSize) {
+  struct Case {
+    int w, h;
+    int flood, reach;
+  };
+  // Column runs: 1 initial pass + propagation passes + 1 copy when they end in the scratch target.
+  const Case cases[] = {
+      {1920, 1080, 11, 13}, {1280, 720, 11, 11}, {640, 480, 10, 11}, {64, 64, 6, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    const FieldPassCounts counts = runFields(blankMask(c.w, c.h));
+    EXPECT_EQ(counts.seedPasses, 1);
+    EXPECT_EQ(counts.floodPasses, c.flood);
+    EXPECT_EQ(counts.sdfPasses, 1);
+    EXPECT_EQ(counts.reachPasses, c.reach);
+    EXPECT_EQ(counts.depthPasses, c.reach);
+  }
+}
+
+TEST_F(DistanceFieldsTest, JumpFloodTiesKeepTheLowerRowThenTheLeftSeed) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<int, 2>> seeds;  // texels holding their own centre as seed
+    std::array<int, 2> winner;
+  };
+  // All seeds lie one texel from texel (2, 2).
+  const Case cases[] = {
+      {"left against right", {{3, 2}, {1, 2}}, {1, 2}},
+      {"below against above", {{2, 3}, {2, 1}}, {2, 1}},
+      {"below against left", {{1, 2}, {2, 1}}, {2, 1}},
+      {"diagonals: lower left wins", {{3, 3}, {1, 3}, {3, 1}, {1, 1}}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(res.seedA.create(5, 5, GL_RG32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
+    ASSERT_TRUE(res.seedB.create(5, 5, GL_RG32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
+    std::vector<float> seeds(5 * 5 * 2, -1e6f);
+    for (const auto& s : c.seeds) {
+      seeds[(s[1] * 5 + s[0]) * 2] = s[0] + 0.5f;
+      seeds[(s[1] * 5 + s[0]) * 2 + 1] = s[1] + 0.5f;
+    }
+    upload(res.seedA, GL_RG32F, GL_RG, GL_FLOAT, seeds.data());
+    gl.bindTarget(res.seedB);
+    res.inkJfa.use();
+    gl.bindTexture(0, res.seedA.color.name);
+    fx::glUniform1i(res.inkJfa.uniformLocation("uSeeds"), 0);
+    fx::glUniform1i(res.inkJfa.uniformLocation("uStep"), 1);
+    gl.drawFullscreen();
+    const std::vector<float> out = read(res.seedB);
+    EXPECT_EQ(out[(2 * 5 + 2) * 4], c.winner[0] + 0.5f);
+    EXPECT_EQ(out[(2 * 5 + 2) * 4 + 1], c.winner[1] + 0.5f);
+  }
+}
+
+TEST_F(DistanceFieldsTest, CopyStepLeavesEveryValueUnchanged) {
+  ASSERT_TRUE(res.reach.create(3, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+  ASSERT_TRUE(res.reachScratch.create(3, 4, GL_RGBA16F, GL_NEAREST, GL_CLAMP_TO_EDGE));
+  const std::vector<float> values = {
+      0,    1,     2, 3,  17, 64,  255, 1023, 1024, 1079, 1080, 2047,  2048,  4096,  29999, 30000,
+      0.5f, 1e-3f, 7, 11, 13, 100, 500, 1000, 3,    5,    8,    30000, 30000, 30000, 0,     0,
+      1,    1,     2, 2,  4,  4,   8,   8,    16,   16,   32,   32,    64,    64,    128,   128};
+  upload(res.reachScratch, GL_RGBA16F, GL_RGBA, GL_FLOAT, values.data());
+  const std::vector<float> before = read(res.reachScratch);
+  gl.bindTarget(res.reach);
+  res.inkReach.use();
+  gl.bindTexture(0, res.reachScratch.color.name);
+  fx::glUniform1i(res.inkReach.uniformLocation("uSrc"), 0);
+  fx::glUniform1i(res.inkReach.uniformLocation("uStep"), 1073741824);
+  fx::glUniform4f(res.inkReach.uniformLocation("uBelow"), 1, 0, 1, 0);
+  gl.drawFullscreen();
+  EXPECT_EQ(read(res.reach), before);
+}
+
+TEST_F(DistanceFieldsTest, PassesLeaveUnitsZeroAndOneEmptyWithUnitOneActive) {
+  runFields(maskFromArt({"....", ".11.", ".22.", "...."}));
+  GLint active = 0, bound = -1;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+  EXPECT_EQ(active, static_cast<GLint>(GL_TEXTURE0 + 1));
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(bound, 0);
+  fx::glActiveTexture(GL_TEXTURE0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(bound, 0);
+  EXPECT_TRUE(res.seedA.empty() && res.seedB.empty() && res.reachScratch.empty());
+}
+
+}  // namespace
+}  // namespace plumora
