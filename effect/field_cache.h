@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "text/text_layout.h"
+
 namespace plumora {
 
 class Plumora;
@@ -50,11 +52,9 @@ struct FieldPassCounts {
 struct FieldCache {
   bool dirty = true;  // forces a rebuild on the next frame
   FieldKey key;       // key of the last successful rebuild; all zero before the first
-  // Line baselines and cap tops (lineY[0], lineY[1] for Line 1, [2], [3] for Line 2) and the top of
-  // the title block, in frame heights (y up), from the last placement that showed a line.
-  float lineY[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-  float blockTop = 0.5f;
-  int loadedFont = -1;  // font whose atlas the instance holds; -1 when none
+  // Loaded font, line baselines and cap tops, top of the title block (frame heights, y up), from
+  // the last placement that showed a line.
+  fx::TitlePlacement placement;
 
   uint64_t rebuilds = 0;        // completed rebuilds since construction
   uint64_t failedRebuilds = 0;  // rebuilds abandoned because a render target was missing

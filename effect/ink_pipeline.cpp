@@ -1,32 +1,129 @@
 #include "effect/ink_pipeline.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "effect/field_passes.h"
+#include "effect/frame_uniforms.h"
+#include "effect/ink_frame.h"
+#include "effect/ink_resources.h"
+#include "effect/ink_sizes.h"
+#include "effect/plumora.h"
+#include "gl/gl_state.h"
+#include "shell/frame_context.h"
+#include "text/coverage_mask.h"
+#include "text/text_layout.h"
+
 namespace plumora {
 
-// Stub until the pipeline lands: holds no GL objects and draws nothing.
 struct InkPipelineState {
+  InkResources res;
   FieldCache cache;
+  InkClock clock;
+  uint64_t skippedFrames = 0;
 };
 
-InkPipeline::InkPipeline() : state(std::make_unique<InkPipelineState>()) {}
-InkPipeline::~InkPipeline() = default;
+namespace {
 
-bool InkPipeline::create() {
-  state->cache.dirty = true;
+// Frame extents beyond this are treated as this (pixels); the sizes saturate far below it.
+constexpr uint32_t kLargestExtent = 1u << 16;
+
+int extentOf(uint32_t pixels) {
+  return static_cast<int>(std::min(pixels, kLargestExtent));
+}
+
+// Renders the coverage mask and the distance fields for key. Returns false, drawing nothing,
+// when one of the render targets cannot be created; the fields then stay dirty.
+bool rebuildFields(fx::GlState& gl, InkPipelineState& s, const FieldKey& key,
+                   const Plumora& effect) {
+  InkResources& res = s.res;
+  const int maskW = key.maskW;
+  const int maskH = key.maskH;
+  // An empty target has no framebuffer: binding it would bind the default framebuffer, and a clear
+  // there is not limited by the viewport. Nothing is bound before every target exists.
+  if (!prepareFieldTargets(res, maskW, maskH)) {
+    ++s.cache.failedRebuilds;
+    return false;
+  }
+  FieldPassCounts counts;
+
+  gl.bindTarget(res.coverageMask);
+  static constexpr GLfloat kTransparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  fx::glClearBufferfv(GL_COLOR, 0, kTransparent);
+
+  fx::TitleInput title;
+  title.line1 = effect.text(Plumora::kLine1);
+  title.line2 = effect.text(Plumora::kLine2);
+  title.font = effect.param(Plumora::kFont);
+  title.size = effect.param(Plumora::kSize);
+  title.tracking = effect.param(Plumora::kTracking);
+  title.letterWidth = effect.param(Plumora::kLetterWidth);
+  title.lineGap = effect.param(Plumora::kLineGap);
+  title.positionX = effect.param(Plumora::kPositionX);
+  title.positionY = effect.param(Plumora::kPositionY);
+  title.maskW = maskW;
+  title.maskH = maskH;
+  if (fx::placeTitle(title, res.atlas, res.mesh, s.cache.placement) > 0) {
+    fx::drawCoverageMask(gl, res.inkMask, res.mesh, res.atlas, maskW, maskH);
+    counts.glyphDraws = 1;
+  }
+
+  renderDistanceFields(gl, res, maskW, maskH, counts);
+  releaseFieldTemporaries(res);
+
+  s.cache.key = key;
+  s.cache.dirty = false;
+  s.cache.lastRebuild = counts;
+  ++s.cache.rebuilds;
   return true;
 }
 
-void InkPipeline::release() {
-  state->cache.loadedFont = -1;
+}  // namespace
+
+InkPipeline::InkPipeline() : state(std::make_unique<InkPipelineState>()) {}
+
+InkPipeline::~InkPipeline() = default;
+
+bool InkPipeline::create() {
+  const bool built = createInkResources(state->res, defaultInkProgramSources());
+  state->cache.dirty = true;
+  return built;
 }
 
-void InkPipeline::render(fx::GlState&, const fx::FrameContext&, const Plumora&) {}
+void InkPipeline::release() {
+  releaseInkResources(state->res);
+  state->cache.placement.loadedFont = -1;
+}
+
+void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame, const Plumora& effect) {
+  InkPipelineState& s = *state;
+  const InkSizes sizes = inkSizes(extentOf(frame.width), extentOf(frame.height));
+  const FieldKey key = fieldKeyOf(effect, sizes.maskW, sizes.maskH);
+  if ((s.cache.dirty || key != s.cache.key) && !rebuildFields(gl, s, key, effect)) {
+    // The host's picture stays as it was; the animation keeps its pace for the next frame.
+    advanceInkClock(s.clock, effect.param(Plumora::kFlowSpeed), frame.dt, frame.newBeat);
+    ++s.skippedFrames;
+    return;
+  }
+  InkFrameInput input;
+  input.sizes = &sizes;
+  input.lineY = s.cache.placement.lineY;
+  input.blockTop = s.cache.placement.blockTop;
+  input.dtSeconds = frame.dt;
+  input.newBeat = frame.newBeat;
+  if (!renderInkFrame(gl, s.res, input, effect, s.clock)) ++s.skippedFrames;
+}
+
+InkResources& InkPipeline::resources() {
+  return state->res;
+}
 
 const FieldCache& InkPipeline::fieldCache() const {
   return state->cache;
 }
 
 uint64_t InkPipeline::skippedFrames() const {
-  return 0;
+  return state->skippedFrames;
 }
 
 }  // namespace plumora
