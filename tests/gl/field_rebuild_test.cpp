@@ -1,0 +1,217 @@
+// When the field rebuild runs (only on a key change, on the first frame and after every GL
+// re-initialisation), what it draws, and what a frame does when a render target cannot be made.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "effect/ink_pipeline.h"
+#include "effect/ink_resources.h"
+#include "effect/plumora.h"
+#include "gl/gl_loader.h"
+#include "host/headless_gl.h"
+#include "host/host_state.h"
+#include "shell/frame_context.h"
+
+namespace plumora {
+namespace {
+
+class FieldRebuildTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(context.create(64, 36)) << "no headless GL context: " << context.error();
+    ASSERT_TRUE(fx::ensureGlLoaded());
+    ASSERT_TRUE(effect.glState.createVertexArray());
+    ASSERT_TRUE(effect.createGpuResources());
+  }
+  void TearDown() override {
+    effect.releaseGpuResources();
+    effect.glState.deleteVertexArray();
+  }
+
+  // Draws one frame as the framework does, restoring the host viewport afterwards.
+  void frame(int width, int height) {
+    fx::FrameContext f;
+    f.width = static_cast<uint32_t>(width);
+    f.height = static_cast<uint32_t>(height);
+    f.dt = 1.0f / 60.0f;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    effect.glState.beginFrame(context.framebuffer());
+    effect.renderFrame(f);
+    effect.glState.endFrame();
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  }
+
+  const FieldCache& cache() const { return effect.pipeline().fieldCache(); }
+
+  fx::host::HeadlessGl context;
+  Plumora effect;
+};
+
+TEST_F(FieldRebuildTest, RebuildsOnlyWhenTheKeyChanges) {
+  using Step = std::function<void(Plumora&)>;
+  auto text = [](int index, const char* value) {
+    return [=](Plumora& p) { p.setTextParameter(static_cast<uint32_t>(index), value); };
+  };
+  auto number = [](int index, float value) {
+    return [=](Plumora& p) { p.setFloatParameter(static_cast<uint32_t>(index), value); };
+  };
+  struct Case {
+    const char* name;
+    Step change;
+    int width, height;
+    bool rebuild;
+  };
+  const Case cases[] = {
+      {"first frame", [](Plumora&) {}, 640, 360, true},
+      {"nothing changed", [](Plumora&) {}, 640, 360, false},
+      {"Line 1 set to the text it holds", text(Plumora::kLine1, "HIGH RISK"), 640, 360, false},
+      {"Line 1 changed", text(Plumora::kLine1, "LOW RISK"), 640, 360, true},
+      {"Line 2 changed", text(Plumora::kLine2, "NO FUN"), 640, 360, true},
+      {"Font 2.2 selects font 2", number(Plumora::kFont, 2.2f), 640, 360, true},
+      {"Font 2.4 is still font 2", number(Plumora::kFont, 2.4f), 640, 360, false},
+      {"Font 2.5 selects font 3", number(Plumora::kFont, 2.5f), 640, 360, true},
+      {"Size moved by a hair", number(Plumora::kSize, 0.1301f), 640, 360, true},
+      {"Tracking", number(Plumora::kTracking, 0.05f), 640, 360, true},
+      {"Letter Width", number(Plumora::kLetterWidth, 0.9f), 640, 360, true},
+      {"Line Gap", number(Plumora::kLineGap, 0.1f), 640, 360, true},
+      {"Position X", number(Plumora::kPositionX, 0.4f), 640, 360, true},
+      {"Position Y", number(Plumora::kPositionY, 0.6f), 640, 360, true},
+      {"look parameters only",
+       [](Plumora& p) {
+         p.setFloatParameter(Plumora::kStreams, 0.9f);
+         p.setFloatParameter(Plumora::kWobble, 0.1f);
+         p.setFloatParameter(Plumora::kFlowSpeed, 2.0f);
+         p.setFloatParameter(Plumora::kStyle, 3.0f);
+       },
+       640, 360, false},
+      {"1920 x 1080 enlarges the mask", [](Plumora&) {}, 1920, 1080, true},
+      {"3840 x 2160 keeps the 1920 x 1080 mask", [](Plumora&) {}, 3840, 2160, false},
+      {"1280 x 720 shrinks the mask", [](Plumora&) {}, 1280, 720, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t before = cache().rebuilds;
+    c.change(effect);
+    frame(c.width, c.height);
+    EXPECT_EQ(cache().rebuilds - before, c.rebuild ? 1u : 0u);
+    EXPECT_FALSE(cache().dirty);
+  }
+  EXPECT_EQ(effect.pipeline().skippedFrames(), 0u);
+  const InkResources& res = effect.pipeline().resources();
+  EXPECT_EQ(res.letterSdf.color.width, 1280);
+  EXPECT_EQ(res.letterSdf.color.height, 720);
+}
+
+TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
+  struct Case {
+    int width, height;
+    int flood, column;  // column: initial pass + propagation + copy, per run
+  };
+  const Case cases[] = {{1920, 1080, 11, 13}, {1280, 720, 11, 11}, {640, 480, 10, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    frame(c.width, c.height);
+    const FieldPassCounts& n = cache().lastRebuild;
+    EXPECT_EQ(n.glyphDraws, 1);
+    EXPECT_EQ(n.seedPasses, 1);
+    EXPECT_EQ(n.floodPasses, c.flood);
+    EXPECT_EQ(n.sdfPasses, 1);
+    EXPECT_EQ(n.reachPasses, c.column);
+    EXPECT_EQ(n.depthPasses, c.column);
+  }
+  frame(1920, 1080);
+  EXPECT_EQ(cache().lastRebuild.total(), 40);
+}
+
+TEST_F(FieldRebuildTest, EmptyTitleDrawsNoGlyphsAndKeepsThePlacement) {
+  frame(640, 360);
+  const fx::TitlePlacement placed = cache().placement;
+  effect.setTextParameter(Plumora::kLine1, "");
+  effect.setTextParameter(Plumora::kLine2, "   ");
+  frame(640, 360);
+  EXPECT_EQ(cache().lastRebuild.glyphDraws, 0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(cache().placement.lineY[i], placed.lineY[i]);
+  EXPECT_EQ(cache().placement.blockTop, placed.blockTop);
+}
+
+TEST_F(FieldRebuildTest, FirstFrameAfterReinitialisationRebuildsAndReloadsTheAtlas) {
+  frame(640, 360);
+  const uint64_t before = cache().rebuilds;
+  effect.releaseGpuResources();
+  EXPECT_EQ(cache().placement.loadedFont, -1);
+  ASSERT_TRUE(effect.createGpuResources());
+  EXPECT_TRUE(cache().dirty);
+  frame(640, 360);
+  EXPECT_EQ(cache().rebuilds, before + 1);
+  EXPECT_EQ(cache().placement.loadedFont, 7);
+  EXPECT_NE(effect.pipeline().resources().atlas.texture, 0u);
+  EXPECT_EQ(cache().lastRebuild.glyphDraws, 1);
+}
+
+// Fails the framebuffer completeness check number `failAt` (0-based) after being armed.
+namespace failing {
+fx::glCheckFramebufferStatusFn real = nullptr;
+int callsBeforeFailure = -1;  // -1: disarmed
+GLenum check(GLenum target) {
+  const GLenum status = real(target);
+  if (callsBeforeFailure == 0) {
+    callsBeforeFailure = -1;
+    return 0;
+  }
+  if (callsBeforeFailure > 0) --callsBeforeFailure;
+  return status;
+}
+}  // namespace failing
+
+TEST_F(FieldRebuildTest, MissingRenderTargetSkipsTheFrameAndLeavesTheHostPictureIntact) {
+  // The first frame at a new size creates, in order: coverage mask, letter distance field, reach,
+  // depth, seed A, seed B, reach scratch, then the turbulence texture of the per-frame stage.
+  const char* const targets[] = {
+      "coverage mask", "letter distance field", "reach",     "depth", "seed A",
+      "seed B",        "reach scratch",         "turbulence"};
+  failing::real = fx::glCheckFramebufferStatus;
+  fx::glCheckFramebufferStatus = &failing::check;
+  int width = 64;
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(targets[k]);
+    width += 2;                    // a new mask size: every field target is created again
+    effect.releaseGpuResources();  // and the turbulence texture too
+    ASSERT_TRUE(effect.createGpuResources());
+    context.clearHost(0.25f, 0.5f, 0.75f, 1.0f);
+    std::vector<uint8_t> cleared;
+    ASSERT_TRUE(context.readPixels(cleared));
+    const uint64_t skippedBefore = effect.pipeline().skippedFrames();
+    const uint64_t rebuildsBefore = cache().rebuilds;
+
+    failing::callsBeforeFailure = k;
+    frame(width, 36);
+    EXPECT_EQ(failing::callsBeforeFailure, -1) << "the failure was not reached";
+    EXPECT_EQ(effect.pipeline().skippedFrames(), skippedBefore + 1);
+    EXPECT_EQ(cache().dirty, k < 7);
+    const InkResources& res = effect.pipeline().resources();
+    EXPECT_TRUE(res.seedA.empty() && res.seedB.empty() && res.reachScratch.empty());
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(context.readPixels(after));
+    EXPECT_EQ(after, cleared) << "the host picture changed";
+    fx::host::HostState host;
+    host.framebuffer = context.framebuffer();
+    host.viewport[2] = context.width();
+    host.viewport[3] = context.height();
+    EXPECT_EQ(fx::host::describeHostState(host), "");
+
+    // Next frame: every target can be made again and the picture is drawn.
+    frame(width, 36);
+    EXPECT_EQ(effect.pipeline().skippedFrames(), skippedBefore + 1);
+    EXPECT_EQ(cache().rebuilds, rebuildsBefore + 1);
+    ASSERT_TRUE(context.readPixels(after));
+    EXPECT_NE(after, cleared);
+  }
+  fx::glCheckFramebufferStatus = failing::real;
+}
+
+}  // namespace
+}  // namespace plumora
