@@ -165,6 +165,18 @@ GLenum check(GLenum target) {
   if (callsBeforeFailure > 0) --callsBeforeFailure;
   return status;
 }
+
+// Installs check for the lifetime of the guard, even when an assertion ends the test early.
+struct Installed {
+  Installed() {
+    real = fx::glCheckFramebufferStatus;
+    fx::glCheckFramebufferStatus = &check;
+  }
+  ~Installed() {
+    fx::glCheckFramebufferStatus = real;
+    callsBeforeFailure = -1;
+  }
+};
 }  // namespace failing
 
 TEST_F(FieldRebuildTest, MissingRenderTargetSkipsTheFrameAndLeavesTheHostPictureIntact) {
@@ -173,8 +185,7 @@ TEST_F(FieldRebuildTest, MissingRenderTargetSkipsTheFrameAndLeavesTheHostPicture
   const char* const targets[] = {
       "coverage mask", "letter distance field", "reach",     "depth", "seed A",
       "seed B",        "reach scratch",         "turbulence"};
-  failing::real = fx::glCheckFramebufferStatus;
-  fx::glCheckFramebufferStatus = &failing::check;
+  const failing::Installed installed;
   int width = 64;
   for (int k = 0; k < 8; ++k) {
     SCOPED_TRACE(targets[k]);
@@ -210,7 +221,6 @@ TEST_F(FieldRebuildTest, MissingRenderTargetSkipsTheFrameAndLeavesTheHostPicture
     ASSERT_TRUE(context.readPixels(after));
     EXPECT_NE(after, cleared);
   }
-  fx::glCheckFramebufferStatus = failing::real;
 }
 
 }  // namespace
