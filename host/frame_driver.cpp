@@ -153,9 +153,11 @@ bool FrameDriver::frame() {
     errorText = "frame before a successful start";
     return false;
   }
-  const double beatsPerBar = 4.0;
-  const double bars = timeSeconds * tempoBpm / 60.0 / beatsPerBar;
-  module.setBeat(instanceId, tempoBpm, static_cast<float>(bars - std::floor(bars)));
+  if (tempoBpm > 0.0f) {
+    const double beatsPerBar = 4.0;
+    const double bars = timeSeconds * tempoBpm / 60.0 / beatsPerBar;
+    module.setBeat(instanceId, tempoBpm, static_cast<float>(bars - std::floor(bars)));
+  }
   module.setTime(instanceId, timeSeconds);
   for (std::size_t i = 0; i < parameterList.size(); ++i) {
     if (!queued[i]) continue;

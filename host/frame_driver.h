@@ -42,7 +42,8 @@ class FrameDriver {
   // queued) for an unknown name or an unreadable value.
   bool set(std::string_view name, std::string_view value);
 
-  // Host tempo used by code 38; the bar phase follows the host time.
+  // Host tempo used by code 38; the bar phase follows the host time. 0 (or less): the host has no
+  // beat information and sends no code 38, so the plug-in runs on its own beat clock.
   void setTempo(float bpm) { tempoBpm = bpm; }
 
   // Draws one frame into the host framebuffer and advances the host time by 1 / fps seconds.
