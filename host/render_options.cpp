@@ -399,9 +399,10 @@ std::vector<std::string> closeMatches(std::string_view name,
   }
   std::stable_sort(scored.begin(), scored.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Only the closest tier: "--frame" suggests "--frames", not every two-letter neighbour.
   std::vector<std::string> out;
   for (const auto& entry : scored) {
-    if (out.size() == limit) break;
+    if (out.size() == limit || entry.first > scored.front().first) break;
     if (std::find(out.begin(), out.end(), entry.second) == out.end()) out.push_back(entry.second);
   }
   return out;
@@ -455,8 +456,9 @@ bool resolveSetting(std::vector<std::pair<std::string, std::string>>& out,
       out.emplace_back(p.name, p.options[static_cast<std::size_t>(number)]);
       return true;
     }
-    error = quoted(p.name) + " has no label " + quoted(value) + suggestion(value, p.options) +
-            "; its labels are " + labelList(p);
+    const std::string close = suggestion(value, p.options);
+    error = quoted(p.name) + " has no label " + quoted(value) + (close.empty() ? "." : close) +
+            " Its labels: " + labelList(p);
     return false;
   }
   if (p.type == FF_TYPE_BOOLEAN || p.type == FF_TYPE_EVENT) {
