@@ -1,4 +1,4 @@
-// HeadlessGl: the EGL context plus the host framebuffer (one RGBA8 texture) and read-back.
+// HeadlessGl: the OS's GL context plus the host framebuffer (one RGBA8 texture) and read-back.
 #include "host/headless_gl.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/host/egl_context.h"
+#include "platform/host/gl_context.h"
 
 namespace fx::host {
 
@@ -20,7 +20,7 @@ HeadlessGl::~HeadlessGl() {
 bool HeadlessGl::create(int width, int height) {
   destroy();
   errorText.clear();
-  context = std::make_unique<EglContext>();
+  context = std::make_unique<GlContext>();
   if (!context->create(errorText)) {
     errorText = "no headless OpenGL 4.1 core context: " + errorText;
     context.reset();

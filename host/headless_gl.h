@@ -1,5 +1,6 @@
-// HeadlessGl: an OpenGL 4.1 core context on Mesa's llvmpipe through EGL (surfaceless, no X server,
-// no GPU) and the host framebuffer a VJ host would hand to a plug-in: one RGBA8 colour texture.
+// HeadlessGl: an OpenGL 4.1 core context (on Linux: Mesa's llvmpipe through surfaceless EGL, no X
+// server, no GPU; on Windows: WGL on a hidden window) and the host framebuffer a VJ host would hand
+// to a plug-in: one RGBA8 colour texture.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 namespace fx::host {
 
-class EglContext;
+class GlContext;
 
 class HeadlessGl {
  public:
@@ -50,7 +51,7 @@ class HeadlessGl {
  private:
   bool makeFramebuffer(int width, int height);
 
-  std::unique_ptr<EglContext> context;
+  std::unique_ptr<GlContext> context;
   unsigned framebufferName = 0;  // 0 when not created
   unsigned textureName = 0;
   int widthPx = 0;
