@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build build-asan build-windows demo test test-default test-asan test-windows-build clean
+.PHONY: all deps build build-asan build-windows demo test test-default test-asan test-windows-build test-windows clean
 
 all: build
 
@@ -31,6 +31,11 @@ test-asan: build-asan
 test-windows-build: build-windows
 	bash scripts/check-dll.sh build-win/Plumora.dll
 
+# The DLL run for real: a Windows host process under Wine, WGL, frames compared with the Linux
+# renders. Installs Wine and Xvfb first (about 1.1 GB on a fresh machine).
+test-windows:
+	JOBS=$(JOBS) bash scripts/test-windows.sh
+
 test: test-default test-asan test-windows-build
 	@echo "make test: all tiers passed"
 
@@ -39,4 +44,4 @@ demo: build
 	@build/plumora-render --list-params
 
 clean:
-	rm -rf build build-asan build-win out
+	rm -rf build build-asan build-win build-win-host out

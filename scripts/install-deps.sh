@@ -2,7 +2,16 @@
 # Installs what the build, the tests and the demo need on Debian 12, and nothing that is there
 # already. Safe to run again. Mesa's packages are named only when missing, so an existing driver
 # stack is never upgraded under a running session.
+#   install-deps.sh            the default set
+#   install-deps.sh --windows  also Wine and a virtual X display, to run the DLL (about 1.1 GB)
 set -euo pipefail
+
+windows=0
+case "${1:-}" in
+  "") ;;
+  --windows) windows=1 ;;
+  *) echo "usage: install-deps.sh [--windows]" >&2; exit 2 ;;
+esac
 
 need=()
 want() {  # want <package>: queue the package when dpkg does not have it installed
@@ -18,6 +27,10 @@ for pkg in cmake ninja-build g++ clang pkg-config \
 done
 # The software renderer: named only when missing (see above).
 for pkg in libegl-mesa0 libgl1-mesa-dri; do want "$pkg"; done
+# Running the DLL: Wine (64-bit) on Xvfb, whose GLX reaches the same software renderer.
+if ((windows)); then
+  for pkg in wine64 xvfb xauth; do want "$pkg"; done
+fi
 
 if ((${#need[@]} == 0)); then
   exit 0
