@@ -1,11 +1,11 @@
 #version 410 core
 // ink_sdf: the letter distance field from the flooded seeds and the coverage mask.
-// Uniforms: uSeeds (final seed texture, RG = nearest boundary texel centre in mask pixels),
+// Uniforms: uSeeds (final seed texture, RG = nearest boundary point in mask pixels, y up),
 // uMask (coverage mask: R coverage, A line id 0.25 / 0.75), uMaskH (mask height in pixels).
 // Drawn as a full-screen triangle into a target of the mask's size.
 // Output: R = signed distance to the letter boundary in frame heights (mask pixels / uMaskH),
-// negative inside the letters; G = line id of the nearest boundary texel (0 when it has no
-// coverage). Without any seed the distance is 1e4 - 0.5 pixels.
+// negative inside the letters; G = line id of the letter at the nearest boundary point (0 when
+// there is none). Without any seed the distance is 1e4 - 0.5 pixels.
 
 uniform sampler2D uSeeds;
 uniform sampler2D uMask;
@@ -13,19 +13,31 @@ uniform float uMaskH;
 
 out vec4 fragColor;
 
+// Returns the line id of the letter texels around a boundary point: the largest id of the inside
+// texels of the 3 x 3 block at the point (outside texels carry no reliable id, often 0), else the
+// id of the point's own texel where it has any coverage, else 0.
+float lineIdAt(vec2 point) {
+  ivec2 size = textureSize(uMask, 0);
+  ivec2 c = clamp(ivec2(floor(point)), ivec2(0), size - 1);
+  float id = -1.0;
+  for (int j = -1; j <= 1; ++j) {
+    for (int i = -1; i <= 1; ++i) {
+      vec4 m = texelFetch(uMask, clamp(c + ivec2(i, j), ivec2(0), size - 1), 0);
+      if (m.r >= 0.5) id = max(id, m.a);
+    }
+  }
+  if (id >= 0.0) return id;
+  vec4 own = texelFetch(uMask, c, 0);
+  return own.r > 0.01 ? own.a : 0.0;
+}
+
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
   vec2 seed = texelFetch(uSeeds, p, 0).xy;
   vec4 m = texelFetch(uMask, p, 0);
   bool hasSeed = seed.x > -1e5;
-  float d = hasSeed ? length(seed - (vec2(p) + 0.5)) : 1e4;
-  // The boundary lies half a texel inside the seed texels.
-  d = max(d - 0.5, 0.0);
+  float d = hasSeed ? length(seed - (vec2(p) + 0.5)) : 1e4 - 0.5;
   float sd = m.r >= 0.5 ? -d : d;
-  float lineId = 0.0;
-  if (hasSeed) {
-    vec4 atSeed = texelFetch(uMask, ivec2(seed), 0);
-    lineId = atSeed.r > 0.01 ? atSeed.a : 0.0;
-  }
+  float lineId = hasSeed ? lineIdAt(seed) : 0.0;
   fragColor = vec4(sd / uMaskH, lineId, 0.0, 1.0);
 }

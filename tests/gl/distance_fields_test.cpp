@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <random>
@@ -83,7 +84,7 @@ Mask maskFromArt(std::initializer_list<const char*> rowsTopFirst) {
 // Brute-force reference of the four textures for one mask.
 struct Reference {
   std::vector<float> distancePx;            // signed, mask px, negative inside
-  std::vector<std::vector<float>> lineIds;  // line ids of every nearest boundary texel
+  std::vector<std::vector<float>> lineIds;  // letter ids of the boundary texels about as near
   std::vector<std::array<float, 4>> reach;  // mask px
   std::vector<std::array<float, 2>> depth;  // mask px
 };
@@ -91,6 +92,18 @@ struct Reference {
 Reference bruteForce(const Mask& m) {
   auto insideClamped = [&](int x, int y) {
     return m.inside(std::clamp(x, 0, m.w - 1), std::clamp(y, 0, m.h - 1));
+  };
+  // The letter a boundary texel belongs to: the largest id of the letter texels around it (an
+  // outside boundary texel takes its inside neighbour's), else its own.
+  auto letterId = [&](int x, int y) {
+    float id = -1.0f;
+    for (int j = -1; j <= 1; ++j) {
+      for (int i = -1; i <= 1; ++i) {
+        const int cx = std::clamp(x + i, 0, m.w - 1), cy = std::clamp(y + j, 0, m.h - 1);
+        if (m.inside(cx, cy)) id = std::max(id, m.lineId(cx, cy));
+      }
+    }
+    return id >= 0.0f ? id : m.lineId(x, y);
   };
   std::vector<std::array<int, 2>> seeds;
   for (int y = 0; y < m.h; ++y) {
@@ -112,13 +125,22 @@ Reference bruteForce(const Mask& m) {
     for (int x = 0; x < m.w; ++x) {
       const size_t i = static_cast<size_t>(y) * m.w + x;
       double best = 1e4;
-      for (const auto& s : seeds) best = std::min(best, std::hypot(s[0] - x, s[1] - y));
+      double bestSameSide = 1e4;
+      for (const auto& s : seeds) {
+        const double d = std::hypot(s[0] - x, s[1] - y);
+        best = std::min(best, d);
+        if (m.inside(s[0], s[1]) == m.inside(x, y)) bestSameSide = std::min(bestSameSide, d);
+      }
+      // The boundary point of a seed lies up to a texel from its centre, so any seed up to one
+      // texel farther may be the nearest.
       std::vector<float> ids;
       if (seeds.empty()) ids.push_back(0.0f);
       for (const auto& s : seeds) {
-        if (std::hypot(s[0] - x, s[1] - y) <= best + 1e-6) ids.push_back(m.lineId(s[0], s[1]));
+        if (std::hypot(s[0] - x, s[1] - y) <= best + 1.0 + 1e-6)
+          ids.push_back(letterId(s[0], s[1]));
       }
-      const double d = std::max(best - 0.5, 0.0);
+      // The outline lies half a texel beyond the nearest boundary texel on the texel's own side.
+      const double d = bestSameSide + (seeds.empty() ? -0.5 : 0.5);
       ref.distancePx[i] = static_cast<float>(m.inside(x, y) ? -d : d);
       ref.lineIds[i] = ids;
 
@@ -199,9 +221,12 @@ class DistanceFieldsTest : public ::testing::Test {
 };
 
 // Compares the GPU fields with the brute-force reference; reports the first few differences.
-// Column distances are always exact. Distances and line ids are exact when `exact`; otherwise
-// (large random shapes, where jump flooding may miss the nearest seed) a texel may hold a seed
-// that is farther by at most one pixel, never nearer, on at most 2 % of the texels.
+// Column distances are always exact. Distances run to sub-texel boundary points along a normal
+// estimated from the mask, so they may differ from the texel-edge reference by up to 0.75 px (at
+// corners and steps) but always carry the texel's own sign
+// (never 0: the two texels of a boundary pair do not share a flat zero). Where not `exact` (large
+// random shapes, where jump flooding may miss the nearest seed) a texel may hold a seed that is
+// farther by up to one more pixel, never nearer, on at most 2 % of the texels.
 void expectFieldsMatch(const Mask& m, bool exact, const std::vector<float>& sdf,
                        const std::vector<float>& reach, const std::vector<float>& depth) {
   const Reference ref = bruteForce(m);
@@ -212,19 +237,19 @@ void expectFieldsMatch(const Mask& m, bool exact, const std::vector<float>& sdf,
       const size_t i = static_cast<size_t>(y) * m.w + x;
       const float expected = ref.distancePx[i];
       const float gotPx = sdf[i * 4] * static_cast<float>(m.h);
-      // 16-bit float storage: about 3 significant decimal digits.
-      const float tolerance = 0.02f + 1e-3f * std::fabs(expected);
+      // Sub-texel boundary points, then 16-bit float storage (about 3 significant digits).
+      const float tolerance = 0.75f + 1e-3f * std::fabs(expected);
       const float excess = std::fabs(gotPx) - std::fabs(expected);
-      bool distanceOk = std::fabs(gotPx - expected) <= tolerance;
+      const bool distanceOk = std::fabs(gotPx - expected) <= tolerance;
       const bool idOk = std::any_of(ref.lineIds[i].begin(), ref.lineIds[i].end(), [&](float id) {
         return std::fabs(id - sdf[i * 4 + 1]) < 0.01f;
       });
       bool fieldOk = distanceOk && idOk;
-      if (!fieldOk && !exact && excess > -tolerance && excess <= 1.0f) {
+      if (!fieldOk && !exact && excess > -tolerance && excess <= 1.0f + tolerance) {
         ++approximate;
         fieldOk = true;
       }
-      fieldOk = fieldOk && (expected == 0.0f || std::signbit(gotPx) == std::signbit(expected));
+      fieldOk = fieldOk && (m.inside(x, y) ? gotPx < 0.0f : gotPx > 0.0f);
       bool columnsOk = depth[i * 4] == ref.depth[i][0] && depth[i * 4 + 1] == ref.depth[i][1];
       for (int c = 0; c < 4; ++c) columnsOk = columnsOk && reach[i * 4 + c] == ref.reach[i][c];
       if (!fieldOk || !columnsOk) {
@@ -335,6 +360,107 @@ TEST_F(DistanceFieldsTest, FieldsMatchBruteForceOnHandMadeMasks) {
     SCOPED_TRACE(c.name);
     runFields(c.mask);
     expectFieldsMatch(c.mask, c.exact, read(res.letterSdf), read(res.reach), read(res.depth));
+  }
+}
+
+// A mask drawn as the glyph pass draws it: coverage ramps over one pixel across the outline of a
+// shape given by its signed distance (px, positive inside) at a texel centre; the line id marks
+// every texel with coverage.
+template <typename Shape>
+Mask rampMask(int w, int h, Shape shapeDistance, uint8_t lineId) {
+  Mask m = blankMask(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const double t = shapeDistance(x + 0.5, y + 0.5);
+      const auto r = static_cast<uint8_t>(std::lround(std::clamp(t + 0.5, 0.0, 1.0) * 255.0));
+      m.set(x, y, r, r > 0 ? lineId : 0);
+    }
+  }
+  return m;
+}
+
+TEST_F(DistanceFieldsTest, DistancesFollowAntiAliasedOutlinesWithinAQuarterPixel) {
+  struct Case {
+    std::string name;
+    std::function<double(double, double)> distance;  // px, positive inside
+  };
+  std::vector<Case> cases;
+  for (const double degrees : {0.0, 9.0, 30.0, 45.0, 72.0}) {
+    for (const double offset : {0.0, 0.31, 0.5, 0.77}) {
+      const double a = degrees * 3.14159265358979 / 180.0;
+      cases.push_back(
+          {"edge at " + std::to_string(degrees) + " deg, offset " + std::to_string(offset),
+           [=](double x, double y) {
+             return -((x - 32.0 - offset) * std::cos(a) + (y - 32.0) * std::sin(a));
+           }});
+    }
+  }
+  cases.push_back(
+      {"disc", [](double x, double y) { return 12.4 - std::hypot(x - 31.7, y - 32.2); }});
+  cases.push_back(
+      {"hole", [](double x, double y) { return std::hypot(x - 32.3, y - 31.6) - 9.3; }});
+  cases.push_back(
+      {"small disc", [](double x, double y) { return 4.6 - std::hypot(x - 32.2, y - 32.9); }});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Mask m = rampMask(64, 64, c.distance, 64);
+    runFields(m);
+    const std::vector<float> sdf = read(res.letterSdf);
+    float worst = 0.0f;
+    int worstX = 0, worstY = 0;
+    // Up to 4 px from the outline, away from the texture border (whose clamped texels are no
+    // outline).
+    for (int y = 3; y < m.h - 3; ++y) {
+      for (int x = 3; x < m.w - 3; ++x) {
+        const double truth = -c.distance(x + 0.5, y + 0.5);  // positive outside
+        if (std::fabs(truth) > 4.0) continue;
+        const float err = std::fabs(sdf[(y * m.w + x) * 4] * m.h - static_cast<float>(truth));
+        if (err > worst) {
+          worst = err;
+          worstX = x;
+          worstY = y;
+        }
+      }
+    }
+    EXPECT_LE(worst, 0.25f) << "at texel (" << worstX << ", " << worstY << ")";
+  }
+}
+
+TEST_F(DistanceFieldsTest, TexelsAroundEachLineCarryThatLinesId) {
+  // A Line 1 disc on the left, a Line 2 disc on the right, anti-aliased as the glyph pass draws
+  // them; then the same as hard-edged masks (no coverage between 0 and 1).
+  auto line1 = [](double x, double y) { return 9.2 - std::hypot(x - 15.3, y - 20.1); };
+  auto line2 = [](double x, double y) { return 8.7 - std::hypot(x - 46.6, y - 19.4); };
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard edges" : "anti-aliased");
+    Mask m = rampMask(64, 40, line1, 64);
+    const Mask m2 = rampMask(64, 40, line2, 191);
+    for (size_t i = 0; i < m.rgba.size(); i += 4) {
+      if (m2.rgba[i] > m.rgba[i]) {
+        m.rgba[i] = m2.rgba[i];
+        m.rgba[i + 3] = m2.rgba[i + 3];
+      }
+      if (hard) m.rgba[i] = m.rgba[i] >= 128 ? 255 : 0;
+    }
+    runFields(m);
+    const std::vector<float> sdf = read(res.letterSdf);
+    int wrong = 0;
+    for (int y = 0; y < m.h; ++y) {
+      for (int x = 0; x < m.w; ++x) {
+        // Only texels clearly nearer one line's outline than the other's.
+        const double d1 = std::fabs(line1(x + 0.5, y + 0.5));
+        const double d2 = std::fabs(line2(x + 0.5, y + 0.5));
+        if (std::fabs(d1 - d2) < 1.5) continue;
+        const float expected = d2 < d1 ? 0.75f : 0.25f;
+        const float got = sdf[(y * m.w + x) * 4 + 1];
+        if (std::fabs(got - expected) > 0.01f && wrong++ < 6) {
+          ADD_FAILURE() << "texel (" << x << ", " << y << "): line id " << got << ", expected "
+                        << expected;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
   }
 }
 
