@@ -39,9 +39,13 @@ test-windows:
 test: test-default test-asan test-windows-build
 	@echo "make test: all tiers passed"
 
+# The look without a VJ host: the eight styles on one sheet and a 4-second clip (about two to three
+# minutes on two cores with Mesa's software renderer).
 demo: build
-	@build/plumora-render --info
-	@build/plumora-render --list-params
+	@mkdir -p out
+	@build/plumora-render --sheet out/styles.png
+	@build/plumora-render --size 1280x720 --fps 30 --duration 4 --bpm 120 -o out/demo.mp4
+	@echo "make demo: contact sheet $(CURDIR)/out/styles.png, clip $(CURDIR)/out/demo.mp4"
 
 clean:
 	rm -rf build build-asan build-win build-win-host out
