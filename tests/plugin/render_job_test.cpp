@@ -37,7 +37,12 @@ class RenderJobTest : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder);
   }
-  void TearDown() override { fs::remove_all(folder); }
+  // runRender fixes the plug-in's time step through the environment; later tests in this process
+  // must not inherit it.
+  void TearDown() override {
+    ::unsetenv("ZARUV_FIXED_DT");
+    fs::remove_all(folder);
+  }
 
   // Runs the renderer on the built module; stdout and stderr texts land in out and err.
   int render(std::vector<std::string> args) {
