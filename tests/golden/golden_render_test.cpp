@@ -96,6 +96,38 @@ class GoldenRenderTest : public ::testing::TestWithParam<GoldenCase> {
   static inline std::map<std::string, std::uint32_t> indexOf;
 };
 
+// How far a picture is from a reference of the same size, per the tolerances above.
+struct Difference {
+  double mean = 0.0;    // per channel, 0..255
+  size_t large = 0;     // pixels with a channel off by more than kLargeDifference
+  bool within = false;  // inside both tolerances
+};
+
+Difference compare(const std::vector<std::uint8_t>& actual,
+                   const std::vector<std::uint8_t>& expected) {
+  Difference d;
+  double sum = 0.0;
+  for (size_t p = 0; p < actual.size(); p += 4) {
+    int worst = 0;
+    for (size_t ch = 0; ch < 4; ++ch) {
+      const int diff = std::abs(int(actual[p + ch]) - int(expected[p + ch]));
+      sum += diff;
+      worst = std::max(worst, diff);
+    }
+    d.large += worst > kLargeDifference ? 1 : 0;
+  }
+  d.mean = sum / double(actual.size());
+  d.within = d.mean <= kMaxMeanDifference &&
+             double(d.large) / double(kWidth * kHeight) <= kMaxLargeFraction;
+  return d;
+}
+
+bool readReference(const std::string& name, std::vector<std::uint8_t>& rgba) {
+  int w = 0;
+  int h = 0;
+  return readPng(kImageDir + name + ".png", rgba, w, h) && w == kWidth && h == kHeight;
+}
+
 TEST_P(GoldenRenderTest, MatchesReference) {
   const GoldenCase& c = GetParam();
   const std::vector<std::uint8_t> actual = render(c);
@@ -108,33 +140,38 @@ TEST_P(GoldenRenderTest, MatchesReference) {
   }
 
   std::vector<std::uint8_t> expected;
-  int w = 0;
-  int h = 0;
-  ASSERT_TRUE(readPng(reference, expected, w, h))
-      << "missing reference " << reference << " (PLUMORA_UPDATE_GOLDEN=1 writes it)";
-  ASSERT_EQ(w, kWidth);
-  ASSERT_EQ(h, kHeight);
-
-  double sum = 0.0;
-  size_t large = 0;
-  for (size_t p = 0; p < actual.size(); p += 4) {
-    int worst = 0;
-    for (size_t ch = 0; ch < 4; ++ch) {
-      const int d = std::abs(int(actual[p + ch]) - int(expected[p + ch]));
-      sum += d;
-      worst = std::max(worst, d);
-    }
-    large += worst > kLargeDifference ? 1 : 0;
-  }
-  const double mean = sum / double(actual.size());
-  const double largeFraction = double(large) / double(kWidth * kHeight);
-  const bool same = mean <= kMaxMeanDifference && largeFraction <= kMaxLargeFraction;
-  if (!same) {
+  ASSERT_TRUE(readReference(c.name, expected))
+      << "missing or mis-sized reference " << reference << " (PLUMORA_UPDATE_GOLDEN=1 writes it)";
+  const Difference d = compare(actual, expected);
+  if (!d.within) {
     writePng(std::string(c.name) + ".actual.png", actual, kWidth, kHeight);
   }
-  EXPECT_TRUE(same) << c.name << ": mean difference " << mean << ", " << large
-                    << " pixels off by more than " << kLargeDifference << " (actual written to "
-                    << c.name << ".actual.png)";
+  EXPECT_TRUE(d.within) << c.name << ": mean difference " << d.mean << ", " << d.large
+                        << " pixels off by more than " << kLargeDifference << " (actual written to "
+                        << c.name << ".actual.png)";
+}
+
+// The tolerances must still see a changed look: another seed, another Line 2 colour (the two
+// styles differ in little else), strokes instead of fills.
+TEST_F(GoldenRenderTest, ToleranceRejectsAChangedLook) {
+  struct Case {
+    const char* reference;
+    GoldenCase changed;
+  };
+  const Case cases[] = {
+      {"mono_splash", {"another seed", {{"Grain", 0}, {"Style", 0}, {"Seed", 7}}}},
+      {"mono_splash", {"custom style", {{"Grain", 0}, {"Style", 7}}}},
+      {"gold", {"outline only", {{"Grain", 0}, {"Style", 4}, {"Outline Only", 1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.changed.name);
+    std::vector<std::uint8_t> expected;
+    ASSERT_TRUE(readReference(c.reference, expected)) << c.reference;
+    const std::vector<std::uint8_t> actual = render(c.changed);
+    ASSERT_EQ(actual.size(), expected.size());
+    const Difference d = compare(actual, expected);
+    EXPECT_FALSE(d.within) << "mean difference " << d.mean << ", " << d.large << " pixels";
+  }
 }
 
 const GoldenCase kCases[] = {
