@@ -1,7 +1,7 @@
 // The DLL in a Windows host process: a WGL 4.1 core context, Plumora.dll loaded with LoadLibrary
 // (so the module finds its GL entry points through wglGetProcAddress and opengl32.dll itself),
 // frames drawn in a real host's call order with the host-state check, and deterministic pictures
-// compared with the Linux renders of the same settings (the golden references).
+// compared with the Linux module's pictures of the same settings (PLUMORA_LINUX_FRAMES_DIR).
 //
 // Every picture drawn here is written to PLUMORA_WINDOWS_OUT_DIR (default: the working folder) as
 // windows_<name>.png, so a person can look at what the DLL drew.
@@ -13,12 +13,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "frame_cases.h"
 #include "golden/support/golden_png.h"
 #include "host/frame_driver.h"
 #include "host/headless_gl.h"
@@ -27,8 +26,6 @@
 
 namespace plumora::test {
 namespace {
-
-const std::string kReferenceDir = std::string(PLUMORA_SOURCE_DIR) + "/tests/golden/images/";
 
 // Returns the path of an output picture in PLUMORA_WINDOWS_OUT_DIR (or the working folder).
 std::string outputPath(const std::string& name) {
@@ -118,33 +115,23 @@ TEST(WindowsFrames, HostSessionLeavesTheStateCleanAndDrawsTheTitle) {
   EXPECT_EQ(driver.framesDrawn(), 40u);
 }
 
-// The deterministic pictures: the same settings, size, frame count and fixed step as the Linux
-// golden renders, and the same tolerance (float noise of the rasteriser and of two compilers).
-constexpr int kGoldenWidth = 320;  // px
-constexpr int kGoldenHeight = 180;
-constexpr int kGoldenFrames = 24;           // at the fixed step of 1/60 s
+// Windows against Linux: every frame case drawn here must match the picture the Linux module drew
+// of it (plumora_linux_frames, run just before with the same fixed step) within the golden tier's
+// tolerance for float noise of the rasteriser and of two compilers.
 constexpr double kMaxMeanDifference = 1.5;  // per RGBA channel in 0..255
 constexpr int kLargeDifference = 40;
 constexpr double kMaxLargeFraction = 0.004;  // of all pixels
 
-struct LinuxCase {
-  const char* name;  // the reference's file name in tests/golden/images
-  std::vector<std::pair<const char*, float>> params;  // parameter name, value in its own units
-};
-
-class WindowsMatchesLinux : public ::testing::TestWithParam<LinuxCase> {
+class WindowsMatchesLinux : public ::testing::TestWithParam<FrameCase> {
  protected:
   static void SetUpTestSuite() {
     // Read by the module at its first frame; the DLL shares the process's C runtime environment.
-    _putenv_s("ZARUV_FIXED_DT", "0.016666667");
+    _putenv_s("ZARUV_FIXED_DT", kFixedStep);
     gl = std::make_unique<fx::host::HeadlessGl>();
-    ASSERT_TRUE(gl->create(kGoldenWidth, kGoldenHeight)) << gl->error();
+    ASSERT_TRUE(gl->create(kFrameWidth, kFrameHeight)) << gl->error();
     module = std::make_unique<fx::host::PluginModule>();
     ASSERT_TRUE(module->load(PLUMORA_MODULE_PATH)) << module->error();
     ASSERT_TRUE(module->initialise());
-    for (std::uint32_t i = 0; i < module->parameterCount(); ++i) {
-      if (const char* name = module->parameterName(i)) indexOf[name] = i;
-    }
   }
 
   static void TearDownTestSuite() {
@@ -154,55 +141,29 @@ class WindowsMatchesLinux : public ::testing::TestWithParam<LinuxCase> {
     _putenv_s("ZARUV_FIXED_DT", "");  // removes it: later suites run on the real clock
   }
 
-  // Renders the case in a fresh instance, checking the host state after every call; returns the
-  // picture, rows top-down.
-  std::vector<std::uint8_t> render(const LinuxCase& c) {
-    std::vector<std::uint8_t> rgba;
-    fx::host::HostState host;
-    host.framebuffer = gl->framebuffer();
-    host.viewport[2] = kGoldenWidth;
-    host.viewport[3] = kGoldenHeight;
-    fx::host::applyHostState(host);
-    const FFGLViewportStruct viewport{0, 0, kGoldenWidth, kGoldenHeight};
-    const std::uint64_t instance = module->instantiate(viewport);
-    EXPECT_NE(instance, 0u) << "instantiation failed";
-    EXPECT_EQ(fx::host::describeHostState(host), "") << "after instantiate";
-    if (instance == 0) return rgba;
-    for (const auto& [name, value] : c.params) {
-      const auto it = indexOf.find(name);
-      EXPECT_NE(it, indexOf.end()) << "no parameter " << name;
-      if (it != indexOf.end()) {
-        EXPECT_TRUE(module->setParameter(instance, it->second, value)) << name;
-      }
-    }
-    gl->clearHost(0.3f, 0.6f, 0.9f, 1.0f);  // a host picture the frame must replace entirely
-    for (int i = 0; i < kGoldenFrames; ++i) {
-      EXPECT_TRUE(module->processFrame(instance, gl->framebuffer()));
-      EXPECT_EQ(fx::host::describeHostState(host), "") << "after frame " << i;
-    }
-    EXPECT_TRUE(gl->readPixels(rgba, true));
-    module->deinstantiate(instance);
-    EXPECT_EQ(fx::host::describeHostState(host), "") << "after deinstantiate";
-    return rgba;
-  }
-
   static inline std::unique_ptr<fx::host::HeadlessGl> gl;
   static inline std::unique_ptr<fx::host::PluginModule> module;
-  static inline std::map<std::string, std::uint32_t> indexOf;
 };
 
 TEST_P(WindowsMatchesLinux, SameSettingsSamePicture) {
-  const LinuxCase& c = GetParam();
-  const std::vector<std::uint8_t> actual = render(c);
-  ASSERT_EQ(actual.size(), std::size_t(kGoldenWidth) * kGoldenHeight * 4);
-  writePng(outputPath(c.name), actual, kGoldenWidth, kGoldenHeight);
+  const FrameCase& c = GetParam();
+  const char* linuxDir = std::getenv("PLUMORA_LINUX_FRAMES_DIR");
+  ASSERT_TRUE(linuxDir && *linuxDir)
+      << "PLUMORA_LINUX_FRAMES_DIR is not set: scripts/test-windows.sh draws the Linux pictures "
+         "with plumora_linux_frames first";
+  ASSERT_TRUE(module && gl);
+  std::vector<std::uint8_t> actual;
+  std::string error;
+  EXPECT_TRUE(renderFrameCase(*module, *gl, c, actual, error)) << error;
+  ASSERT_EQ(actual.size(), std::size_t(kFrameWidth) * kFrameHeight * 4);
+  writePng(outputPath(c.name), actual, kFrameWidth, kFrameHeight);
 
   std::vector<std::uint8_t> reference;
+  const std::string referencePath = std::string(linuxDir) + "/" + c.name + ".png";
   int w = 0, h = 0;
-  ASSERT_TRUE(readPng(kReferenceDir + c.name + ".png", reference, w, h))
-      << "missing Linux reference " << kReferenceDir << c.name << ".png";
-  ASSERT_EQ(w, kGoldenWidth);
-  ASSERT_EQ(h, kGoldenHeight);
+  ASSERT_TRUE(readPng(referencePath, reference, w, h)) << "no Linux picture " << referencePath;
+  ASSERT_EQ(w, kFrameWidth);
+  ASSERT_EQ(h, kFrameHeight);
 
   double sum = 0.0;
   std::size_t large = 0;
@@ -218,7 +179,7 @@ TEST_P(WindowsMatchesLinux, SameSettingsSamePicture) {
     large += worst > kLargeDifference ? 1 : 0;
   }
   const double mean = sum / double(actual.size());
-  const double largeFraction = double(large) / double(kGoldenWidth * kGoldenHeight);
+  const double largeFraction = double(large) / double(kFrameWidth * kFrameHeight);
   // Printed for every case: how close the two platforms really are.
   std::printf("[ compare  ] %s: mean difference %.4f, worst channel %d, %zu pixels over %d\n",
               c.name, mean, worstOverall, large, kLargeDifference);
@@ -227,19 +188,8 @@ TEST_P(WindowsMatchesLinux, SameSettingsSamePicture) {
       << c.name << ": " << large << " pixels off by more than " << kLargeDifference;
 }
 
-// A spread of the golden cases: plain, two-colour, grain (noise), mirror, both ink directions and
-// a transparent background.
-const LinuxCase kCases[] = {
-    {"mono_splash", {{"Grain", 0}, {"Style", 0}}},
-    {"acid_duo", {{"Grain", 0}, {"Style", 2}}},
-    {"paper_ink", {{"Style", 6}}},
-    {"mirror", {{"Grain", 0}, {"Style", 0}, {"Mirror Copy", 1}}},
-    {"up_and_down", {{"Grain", 0}, {"Style", 3}, {"Direction", 2}, {"Position Y", 0.45f}}},
-    {"transparent", {{"Grain", 0}, {"Style", 5}, {"Background", 1}}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Looks, WindowsMatchesLinux, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<LinuxCase>& param) {
+INSTANTIATE_TEST_SUITE_P(Looks, WindowsMatchesLinux, ::testing::ValuesIn(frameCases()),
+                         [](const ::testing::TestParamInfo<FrameCase>& param) {
                            return std::string(param.param.name);
                          });
 
