@@ -4,6 +4,9 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -37,6 +40,20 @@ bool hasExtension(const char* list, const char* name) {
 }
 
 // Opens (or shares) the surfaceless display; error names the missing piece.
+// Keeps the GL driver Mesa loaded for the display resident until the process ends. eglTerminate
+// unloads it, and memory reachable only from the unloaded driver's globals then shows up in leak
+// checkers as ours; a host process keeps its driver loaded anyway.
+void pinLoadedDrivers() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr) {
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
+
 EGLDisplay acquireDisplay(std::string& error) {
   std::lock_guard<std::mutex> lock(displayMutex);
   if (displayUsers > 0) {
@@ -134,6 +151,7 @@ bool EglContext::create(std::string& error) {
     destroy();
     return false;
   }
+  pinLoadedDrivers();
   return true;
 }
 
