@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -53,6 +54,9 @@ TEST(WindowsContext, IsAnOpenGl41CoreContextWithTheHostFramebuffer) {
   glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
   EXPECT_GE(major * 10 + minor, 41) << "GL " << major << "." << minor << " on " << gl.renderer();
   EXPECT_NE(profile & GL_CONTEXT_CORE_PROFILE_BIT, 0) << "not a core profile";
+  const GLubyte* version = glGetString(GL_VERSION);
+  std::printf("[ context  ] %s on %s\n", version ? reinterpret_cast<const char*>(version) : "?",
+              gl.renderer().c_str());
 
   // The host's own framebuffer round-trips a clear colour through read-back.
   gl.clearHost(1.0f, 0.5f, 0.0f, 1.0f);
