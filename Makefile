@@ -32,11 +32,12 @@ test-windows-build: build-windows
 	bash scripts/check-dll.sh build-win/Plumora.dll
 
 # The DLL run for real: a Windows host process under Wine, WGL, frames compared with the Linux
-# renders. Installs Wine and Xvfb first (about 1.1 GB on a fresh machine).
+# renders. Installs Wine and Xvfb first (about 1.1 GB on a fresh machine). Inside `make test` it
+# adds about four minutes on two cores (cross build of the host program, the Wine run).
 test-windows:
 	JOBS=$(JOBS) bash scripts/test-windows.sh
 
-test: test-default test-asan test-windows-build
+test: test-default test-asan test-windows-build test-windows
 	@echo "make test: all tiers passed"
 
 # The look without a VJ host: the eight styles on one sheet and a 4-second clip (about two to three
