@@ -32,8 +32,8 @@ test-windows-build: build-windows
 	bash scripts/check-dll.sh build-win/Plumora.dll
 
 # The DLL run for real: a Windows host process under Wine, WGL, frames compared with the Linux
-# renders. Installs Wine and Xvfb first (about 1.1 GB on a fresh machine). Inside `make test` it
-# adds about four minutes on two cores (cross build of the host program, the Wine run).
+# renders. Installs Wine and Xvfb first (about 1.1 GB, under a minute). Inside `make test` it
+# adds about one and a half minutes on two cores (cross build of the host program, Wine run).
 test-windows:
 	JOBS=$(JOBS) bash scripts/test-windows.sh
 
