@@ -41,9 +41,9 @@ packages=(
   "montserrat @expo-google-fonts/montserrat@0.4.2"
 )
 mkdir -p "$work/npm" "$work/fonts"
-for entry in "${packages[@]}"; do
-  read -r folder spec <<<"$entry"
-  tarball=$(cd "$work/npm" && npm pack --silent "$spec" | tail -n 1)
+for line in "${packages[@]}"; do
+  read -r folder package <<<"$line"
+  tarball=$(cd "$work/npm" && npm pack --silent "$package" | tail -n 1)
   mkdir -p "$work/fonts/$folder"
   tar -xzf "$work/npm/$tarball" -C "$work/fonts/$folder" --strip-components=1
 done

@@ -23,7 +23,7 @@
 #include FT_ADVANCES_H
 
 #include "distance_field.h"
-#include "font_specs.h"
+#include "face_table.h"
 #include "glyph_shape.h"
 #include "kerning.h"
 
@@ -52,33 +52,33 @@ bool sameTo6(double a, double b) {
   return std::llround(a * 1e6) == std::llround(b * 1e6);
 }
 
-void checkMetrics(FT_Face face, const FaceSpec& spec) {
+void checkMetrics(FT_Face face, const FaceEntry& entry) {
   const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   if (hhea == nullptr || os2 == nullptr || os2->version < 2)
-    fail("%s: no hhea/OS2 v2", spec.displayName);
+    fail("%s: no hhea/OS2 v2", entry.displayName);
   const double upem = face->units_per_EM;
   const double asc = hhea->Ascender / upem, desc = hhea->Descender / upem;
   const double line = (hhea->Ascender - hhea->Descender + hhea->Line_Gap) / upem;
   const double cap = os2->sCapHeight / upem;
-  if (!sameTo6(asc, spec.ascender) || !sameTo6(desc, spec.descender) ||
-      !sameTo6(line, spec.lineHeight) || !sameTo6(cap, spec.capHeight) ||
-      !sameTo6(face->height / upem, spec.lineHeight)) {
-    fail("%s: metrics %.6f %.6f %.6f %.6f differ from the font table", spec.displayName, asc, desc,
+  if (!sameTo6(asc, entry.ascender) || !sameTo6(desc, entry.descender) ||
+      !sameTo6(line, entry.lineHeight) || !sameTo6(cap, entry.capHeight) ||
+      !sameTo6(face->height / upem, entry.lineHeight)) {
+    fail("%s: metrics %.6f %.6f %.6f %.6f differ from the font table", entry.displayName, asc, desc,
          line, cap);
   }
 }
 
 // Kerning is read from GPOS only: a legacy 'kern' table would be a second source the shaper mixes
 // in.
-void checkNoLegacyKern(FT_Library library, const std::string& path, const FaceSpec& spec) {
+void checkNoLegacyKern(FT_Library library, const std::string& path, const FaceEntry& entry) {
   FT_Face face = nullptr;
   if (FT_New_Face(library, path.c_str(), 0, &face) != 0) fail("cannot open %s", path.c_str());
   FT_ULong length = 0;
   const bool hasKern =
       FT_Load_Sfnt_Table(face, FT_MAKE_TAG('k', 'e', 'r', 'n'), 0, nullptr, &length) == 0;
   FT_Done_Face(face);
-  if (hasKern) fail("%s: %s has a legacy kern table", spec.displayName, path.c_str());
+  if (hasKern) fail("%s: %s has a legacy kern table", entry.displayName, path.c_str());
 }
 
 std::set<std::uint32_t> expand(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& ranges) {
@@ -90,22 +90,22 @@ std::set<std::uint32_t> expand(const std::vector<std::pair<std::uint32_t, std::u
 }
 
 // Returns the face's charset in record order: U+0020..U+007E first, the rest ascending.
-std::vector<std::uint32_t> charsetOf(FT_Face face, const FaceSpec& spec) {
+std::vector<std::uint32_t> charsetOf(FT_Face face, const FaceEntry& entry) {
   std::set<std::uint32_t> candidates = expand(commonRanges());
-  for (const FaceSpec& other : faceSpecs()) {
+  for (const FaceEntry& other : faceTable()) {
     for (std::uint32_t c : expand(other.extras)) candidates.insert(c);
   }
   std::set<std::uint32_t> expected = expand(commonRanges());
-  for (std::uint32_t c : expand(spec.extras)) expected.insert(c);
+  for (std::uint32_t c : expand(entry.extras)) expected.insert(c);
   std::set<std::uint32_t> found;
   for (std::uint32_t c : candidates) {
     if (FT_Get_Char_Index(face, c) != 0) found.insert(c);
   }
   if (FT_Get_Char_Index(face, 0xA0) == 0)
-    fail("%s: U+00A0 missing from the cmap", spec.displayName);
-  if (found != expected || static_cast<int>(found.size()) != spec.glyphCount) {
-    fail("%s: covers %zu code points, the table says %d", spec.displayName, found.size(),
-         spec.glyphCount);
+    fail("%s: U+00A0 missing from the cmap", entry.displayName);
+  if (found != expected || static_cast<int>(found.size()) != entry.glyphCount) {
+    fail("%s: covers %zu code points, the table says %d", entry.displayName, found.size(),
+         entry.glyphCount);
   }
   // The printable ASCII block holds the smallest code points, so ascending order puts it first.
   return {found.begin(), found.end()};
@@ -195,7 +195,7 @@ static_assert(std::endian::native == std::endian::little, "records are written i
 
 // Share of band texels (|true| < 1.5 px) whose median strays more than 1 px, and the number of
 // texels beyond 0.5 px whose median and true distance disagree in sign.
-void reportQuality(const FaceSpec& spec, const std::vector<std::uint8_t>& atlas) {
+void reportQuality(const FaceEntry& entry, const std::vector<std::uint8_t>& atlas) {
   long band = 0, off = 0, wrongSign = 0;
   for (std::size_t k = 0; k < atlas.size(); k += 4) {
     auto d = [&](int c) { return (atlas[k + c] / 255.0 - 0.5) * kRangePx; };
@@ -208,19 +208,19 @@ void reportQuality(const FaceSpec& spec, const std::vector<std::uint8_t>& atlas)
     if (std::fabs(a) > 0.5 && (m > 0) != (a > 0)) ++wrongSign;
   }
   std::printf("  %s: band texels %ld, off by >1 px %ld (%.4f %%), wrong sign %ld\n",
-              spec.descriptor, band, off, band ? 100.0 * off / band : 0.0, wrongSign);
+              entry.descriptor, band, off, band ? 100.0 * off / band : 0.0, wrongSign);
 }
 
 void bakeFace(FT_Library library, const std::string& fontsDir, const std::string& outDir,
-              const FaceSpec& spec) {
+              const FaceEntry& entry) {
   FT_Face face = nullptr;
-  const std::string outlinePath = fontsDir + "/" + spec.outlineFile;
+  const std::string outlinePath = fontsDir + "/" + entry.outlineFile;
   if (FT_New_Face(library, outlinePath.c_str(), 0, &face) != 0)
     fail("cannot open %s", outlinePath.c_str());
-  checkMetrics(face, spec);
-  checkNoLegacyKern(library, outlinePath, spec);
-  checkNoLegacyKern(library, fontsDir + "/" + spec.kerningFile, spec);
-  const std::vector<std::uint32_t> charset = charsetOf(face, spec);
+  checkMetrics(face, entry);
+  checkNoLegacyKern(library, outlinePath, entry);
+  checkNoLegacyKern(library, fontsDir + "/" + entry.kerningFile, entry);
+  const std::vector<std::uint32_t> charset = charsetOf(face, entry);
   const int upem = face->units_per_EM;
 
   std::vector<Glyph> glyphs(charset.size());
@@ -232,12 +232,12 @@ void bakeFace(FT_Library library, const std::string& fontsDir, const std::string
     FT_Fixed advance = 0;
     if (FT_Load_Glyph(face, index, kLoad) != 0 ||
         FT_Get_Advance(face, index, kLoad, &advance) != 0) {
-      fail("%s: cannot load U+%04X", spec.displayName, g.codepoint);
+      fail("%s: cannot load U+%04X", entry.displayName, g.codepoint);
     }
     g.advanceEm = static_cast<double>(advance) / upem;
     if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE ||
         !buildGlyphShape(g.shape, face->glyph->outline, upem)) {
-      fail("%s: cannot build U+%04X", spec.displayName, g.codepoint);
+      fail("%s: cannot build U+%04X", entry.displayName, g.codepoint);
     }
     if (g.shape.empty()) continue;
     g.left = static_cast<int>(std::floor(g.shape.xMin)) - kMarginPx;
@@ -246,10 +246,10 @@ void bakeFace(FT_Library library, const std::string& fontsDir, const std::string
     g.top = static_cast<int>(std::ceil(g.shape.yMax)) + kMarginPx;
   }
   if (!glyphs[0].shape.empty() || glyphs[0].codepoint != 0x20)
-    fail("%s: the space has ink", spec.displayName);
+    fail("%s: the space has ink", entry.displayName);
   const int used = pack(glyphs);
-  if (used > spec.atlasHeight)
-    fail("%s: packed height %d exceeds %d", spec.displayName, used, spec.atlasHeight);
+  if (used > entry.atlasHeight)
+    fail("%s: packed height %d exceeds %d", entry.displayName, used, entry.atlasHeight);
 
   // Two workers over interleaved glyphs; each glyph's field depends on that glyph alone.
   auto work = [&](std::size_t first) {
@@ -264,7 +264,7 @@ void bakeFace(FT_Library library, const std::string& fontsDir, const std::string
   work(0);
   helper.join();
 
-  std::vector<std::uint8_t> atlas(static_cast<std::size_t>(kAtlasWidth) * spec.atlasHeight * 4, 0);
+  std::vector<std::uint8_t> atlas(static_cast<std::size_t>(kAtlasWidth) * entry.atlasHeight * 4, 0);
   std::vector<GlyphRecordOut> records;
   long flattened = 0;
   for (const Glyph& g : glyphs) {
@@ -289,23 +289,23 @@ void bakeFace(FT_Library library, const std::string& fontsDir, const std::string
   }
 
   std::vector<KernPair> pairs;
-  if (!measureKerning(pairs, fontsDir + "/" + spec.kerningFile, charset)) {
-    fail("%s: cannot read %s", spec.displayName, spec.kerningFile);
+  if (!measureKerning(pairs, fontsDir + "/" + entry.kerningFile, charset)) {
+    fail("%s: cannot read %s", entry.displayName, entry.kerningFile);
   }
-  if (static_cast<int>(pairs.size()) != spec.kerningCount) {
-    fail("%s: %zu kerning pairs, the table says %d", spec.displayName, pairs.size(),
-         spec.kerningCount);
+  if (static_cast<int>(pairs.size()) != entry.kerningCount) {
+    fail("%s: %zu kerning pairs, the table says %d", entry.displayName, pairs.size(),
+         entry.kerningCount);
   }
   std::vector<KerningRecordOut> kerning;
   for (const KernPair& p : pairs) kerning.push_back({p.left, p.right, p.adjust});
 
-  const std::string stem = outDir + "/" + spec.descriptor;
-  writePng(stem + ".png", atlas, kAtlasWidth, spec.atlasHeight);
+  const std::string stem = outDir + "/" + entry.descriptor;
+  writePng(stem + ".png", atlas, kAtlasWidth, entry.atlasHeight);
   writeFile(stem + ".glyphs", records.data(), records.size() * sizeof(GlyphRecordOut));
   writeFile(stem + ".kerning", kerning.data(), kerning.size() * sizeof(KerningRecordOut));
   std::printf("%s: %zu glyphs, %zu kerning pairs, packed %d of %d rows, %ld texels flattened\n",
-              spec.descriptor, records.size(), kerning.size(), used, spec.atlasHeight, flattened);
-  reportQuality(spec, atlas);
+              entry.descriptor, records.size(), kerning.size(), used, entry.atlasHeight, flattened);
+  reportQuality(entry, atlas);
   FT_Done_Face(face);
 }
 
@@ -320,10 +320,10 @@ int main(int argc, char** argv) {
   }
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) fail("FreeType failed to start");
-  for (const FaceSpec& spec : faceSpecs()) {
+  for (const FaceEntry& entry : faceTable()) {
     bool wanted = argc == 3;
-    for (int k = 3; k < argc; ++k) wanted = wanted || std::strcmp(argv[k], spec.descriptor) == 0;
-    if (wanted) bakeFace(library, argv[1], argv[2], spec);
+    for (int k = 3; k < argc; ++k) wanted = wanted || std::strcmp(argv[k], entry.descriptor) == 0;
+    if (wanted) bakeFace(library, argv[1], argv[2], entry);
   }
   FT_Done_FreeType(library);
   return 0;

@@ -8,7 +8,7 @@
 
 namespace fontbake {
 
-struct FaceSpec {
+struct FaceEntry {
   const char* displayName;  // label of the "Font" parameter
   const char* descriptor;   // asset file stem in assets/fonts
   const char* outlineFile;  // relative to the fonts folder: outlines, advances, metrics
@@ -32,7 +32,7 @@ inline const std::vector<std::pair<std::uint32_t, std::uint32_t>>& commonRanges(
   return ranges;
 }
 
-inline const std::vector<FaceSpec>& faceSpecs() {
+inline const std::vector<FaceEntry>& faceTable() {
   using Ranges = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
   static const Ranges kArrows = {{0x2190, 0x2193}};
   static const Ranges kInter = {{0x2190, 0x2193}, {0x25A0, 0x25A1}, {0x25B2, 0x25B2},
@@ -43,7 +43,7 @@ inline const std::vector<FaceSpec>& faceSpecs() {
       {0x2190, 0x2193}, {0x25A0, 0x25A1}, {0x25B2, 0x25B2}, {0x25BC, 0x25BC}, {0x25C6, 0x25C7}};
   static const Ranges kKanit = {
       {0x2190, 0x2193}, {0x25A0, 0x25A0}, {0x25B2, 0x25B2}, {0x25BC, 0x25BC}, {0x25C6, 0x25C6}};
-  static const std::vector<FaceSpec> specs = {
+  static const std::vector<FaceEntry> entries = {
       {"Archivo Black", "ArchivoBlack", "archivo/900Black/Archivo_900Black.ttf",
        "archivo/600SemiBold/Archivo_600SemiBold.ttf", 1092, 287, 6283, 0.878, -0.21, 1.088, 0.686,
        kArrows},
@@ -88,7 +88,7 @@ inline const std::vector<FaceSpec>& faceSpecs() {
        "inter/400Regular/Inter_400Regular.ttf", 1060, 300, 14099, 0.96875, -0.241211, 1.209961,
        0.727539, kInter},
   };
-  return specs;
+  return entries;
 }
 
 }  // namespace fontbake
