@@ -93,9 +93,15 @@ float colH(float x, float s) {
 // letter of that line is above, falling (B, A) only where none is below; 60000 elsewhere.
 vec4 reachAt(vec2 p, float pen) {
   const float BIG = 5000.0;
+  // The open-side test looks one mask texel further on (up for rising, down for falling ink), so
+  // the ink reaches onto a letter's own edge row and covers its anti-aliased rim: tested at the
+  // point itself, the ink stopped a row short and left a grey line along every letter top.
+  vec2 texel = vec2(0.0, 1.0 / uMaskH);
   vec4 t = texture(uReach, p);
-  vec4 r = vec4(t.b > BIG ? t.r : 60000.0, t.a > BIG ? t.g : 60000.0,
-                t.r > BIG ? t.b : 60000.0, t.g > BIG ? t.a : 60000.0);
+  vec4 up = texture(uReach, p + texel);
+  vec4 down = texture(uReach, p - texel);
+  vec4 r = vec4(up.b > BIG ? t.r : 60000.0, up.a > BIG ? t.g : 60000.0,
+                down.r > BIG ? t.b : 60000.0, down.g > BIG ? t.a : 60000.0);
   return r + pen;
 }
 
