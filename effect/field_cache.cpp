@@ -21,4 +21,20 @@ FieldKey fieldKeyOf(const Plumora& effect, int maskW, int maskH) {
   return key;
 }
 
+fx::TitleInput titleInputOf(const Plumora& effect, int maskW, int maskH) {
+  fx::TitleInput title;
+  title.line1 = effect.text(Plumora::kLine1);
+  title.line2 = effect.text(Plumora::kLine2);
+  title.font = effect.param(Plumora::kFont);
+  title.size = effect.param(Plumora::kSize);
+  title.tracking = effect.param(Plumora::kTracking);
+  title.letterWidth = effect.param(Plumora::kLetterWidth);
+  title.lineGap = effect.param(Plumora::kLineGap);
+  title.positionX = effect.param(Plumora::kPositionX);
+  title.positionY = effect.param(Plumora::kPositionY);
+  title.maskW = maskW;
+  title.maskH = maskH;
+  return title;
+}
+
 }  // namespace plumora

@@ -32,6 +32,10 @@ struct FieldKey {
 // Builds the key of a frame from the effect's current parameters and the frame's mask size.
 FieldKey fieldKeyOf(const Plumora& effect, int maskW, int maskH);
 
+// Reads the title texts and the layout parameters the coverage mask is drawn from; the texts are
+// views of the effect's stores, valid until the next text change.
+fx::TitleInput titleInputOf(const Plumora& effect, int maskW, int maskH);
+
 // Draws and passes of one field rebuild, counted on the CPU (no GL queries).
 struct FieldPassCounts {
   int glyphDraws = 0;   // 1 when at least one title line was drawn into the coverage mask

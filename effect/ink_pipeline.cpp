@@ -51,18 +51,7 @@ bool rebuildFields(fx::GlState& gl, InkPipelineState& s, const FieldKey& key,
   static constexpr GLfloat kTransparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   fx::glClearBufferfv(GL_COLOR, 0, kTransparent);
 
-  fx::TitleInput title;
-  title.line1 = effect.text(Plumora::kLine1);
-  title.line2 = effect.text(Plumora::kLine2);
-  title.font = effect.param(Plumora::kFont);
-  title.size = effect.param(Plumora::kSize);
-  title.tracking = effect.param(Plumora::kTracking);
-  title.letterWidth = effect.param(Plumora::kLetterWidth);
-  title.lineGap = effect.param(Plumora::kLineGap);
-  title.positionX = effect.param(Plumora::kPositionX);
-  title.positionY = effect.param(Plumora::kPositionY);
-  title.maskW = maskW;
-  title.maskH = maskH;
+  const fx::TitleInput title = titleInputOf(effect, maskW, maskH);
   if (fx::placeTitle(title, res.atlas, res.mesh, s.cache.placement) > 0) {
     fx::drawCoverageMask(gl, res.inkMask, res.mesh, res.atlas, maskW, maskH);
     counts.glyphDraws = 1;
