@@ -6,6 +6,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstring>
+#include <string_view>
+
 #include "gl/gl_loader.h"
 
 namespace fx::test {
@@ -72,6 +75,67 @@ bool isTexture(unsigned name) {
 }
 bool isFramebuffer(unsigned name) {
   return glIsFramebuffer(name) == GL_TRUE;
+}
+
+std::vector<std::string> activeUniforms(unsigned program) {
+  GLint count = 0;
+  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+  std::vector<std::string> names;
+  for (GLint i = 0; i < count; ++i) {
+    char name[256] = {};
+    GLsizei length = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, &length, &size, &type, name);
+    names.emplace_back(name, static_cast<std::size_t>(length));
+  }
+  return names;
+}
+
+int readUniform(unsigned program, const char* name, std::uint32_t (&components)[4]) {
+  const GLint location = glGetUniformLocation(program, name);
+  if (location < 0) return 0;
+  GLint count = 0;
+  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+  GLenum type = 0;
+  for (GLint i = 0; i < count && type == 0; ++i) {
+    char active[256] = {};
+    GLsizei length = 0;
+    GLint size = 0;
+    GLenum activeType = 0;
+    glGetActiveUniform(program, static_cast<GLuint>(i), sizeof active, &length, &size, &activeType,
+                       active);
+    if (std::string_view(active, static_cast<std::size_t>(length)) == name) type = activeType;
+  }
+  int floats = 0;
+  switch (type) {
+    case GL_FLOAT:
+      floats = 1;
+      break;
+    case GL_FLOAT_VEC2:
+      floats = 2;
+      break;
+    case GL_FLOAT_VEC3:
+      floats = 3;
+      break;
+    case GL_FLOAT_VEC4:
+      floats = 4;
+      break;
+    case GL_INT:
+    case GL_BOOL:
+    case GL_SAMPLER_2D: {
+      GLint value = 0;
+      glGetUniformiv(program, location, &value);
+      std::memcpy(&components[0], &value, 4);
+      return 1;
+    }
+    default:
+      return -1;
+  }
+  GLfloat values[4] = {};
+  glGetUniformfv(program, location, values);
+  std::memcpy(components, values, 4 * static_cast<std::size_t>(floats));
+  return floats;
 }
 
 unsigned takeGlError() {

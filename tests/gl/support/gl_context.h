@@ -2,7 +2,9 @@
 // entry-point table filled. Test files include gl/gl_api.h; this header includes no GL header.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/headless_gl.h"
 
@@ -28,6 +30,13 @@ bool isProgram(unsigned name);
 // Tells whether name is a live GL texture / framebuffer.
 bool isTexture(unsigned name);
 bool isFramebuffer(unsigned name);
+// Names of the active uniforms of a linked program ("name[0]" for arrays, as GL reports them).
+std::vector<std::string> activeUniforms(unsigned program);
+// Reads the current value of a linked program's active uniform as raw 4-byte components: floats
+// and float vectors through the float query, integers, booleans and samplers through the integer
+// one. Returns the component count, 0 when the program has no such active uniform and -1 for a
+// type these probes do not read.
+int readUniform(unsigned program, const char* name, std::uint32_t (&components)[4]);
 // Reports a GL error left pending by a test step (clears it); 0 for none.
 unsigned takeGlError();
 
