@@ -321,8 +321,9 @@ TEST(ParameterWiring, EveryParameterMovesItsOwnUniformsAndFieldInputsAndNoOther)
     ASSERT_TRUE(c.text != nullptr || effect.param(index) != oldValue) << "probe equals the default";
     const Snapshot after = frameSnapshot(effect);
 
-    for (const auto& [word, value] : after) {
-      const bool moved = before.at(word) != value;
+    for (const auto& entry : after) {
+      const std::string& word = entry.first;  // named: lambdas cannot capture a binding in C++20
+      const bool moved = before.at(word) != entry.second;
       const bool expected = std::any_of(c.moves.begin(), c.moves.end(),
                                         [&](const std::string& e) { return names(e, word); });
       if (moved && !expected) ADD_FAILURE() << "moves " << word << ", which is not its own";
@@ -348,7 +349,8 @@ TEST(ParameterWiring, EveryParameterHasAProbeAndEveryWordAnOwner) {
   EXPECT_EQ(effect.paramCount(), Plumora::kHostParamCount);
 
   // Each word is moved by some parameter, or listed as the frame's own or as inert; never both.
-  for (const auto& [word, value] : frameSnapshot(effect)) {
+  for (const auto& entry : frameSnapshot(effect)) {
+    const std::string& word = entry.first;
     const bool probed = std::any_of(cases.begin(), cases.end(), [&](const WiringCase& c) {
       return std::any_of(c.moves.begin(), c.moves.end(),
                          [&](const std::string& e) { return names(e, word); });
