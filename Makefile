@@ -40,6 +40,15 @@ test-windows:
 test: test-default test-asan test-windows-build test-windows
 	@echo "make test: all tiers passed"
 
+# Frame costs of the built plug-in at 1920x1080 on Mesa's software renderer, printed at the end as
+# ratios to a trivial full-screen pass drawn in the same run; fails when a steady frame allocates.
+# Not part of `make test`: a few minutes on two cores, longer while the machine is busy.
+.PHONY: bench
+bench: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default --target plumora_frame_bench -j $(JOBS)
+	build/plumora_frame_bench
+
 # The look without a VJ host: the eight styles on one sheet and a 4-second clip (about two to three
 # minutes on two cores with Mesa's software renderer).
 demo: build
