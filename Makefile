@@ -2,12 +2,17 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build build-asan build-windows demo test test-default test-asan test-windows-build test-windows clean
+.PHONY: all deps deps-web build build-asan build-windows demo test test-default test-asan test-windows-build test-windows \
+	test-web-shaders clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
+
+# The web studio's tools: Emscripten, the GLSL validator, headless Chromium.
+deps-web:
+	@bash scripts/install-deps.sh --web
 
 build: deps
 	cmake --preset default >/dev/null
@@ -37,7 +42,13 @@ test-windows-build: build-windows
 test-windows:
 	JOBS=$(JOBS) bash scripts/test-windows.sh
 
-test: test-default test-asan test-windows-build test-windows
+# Every shader, translated to GLSL ES 3.00 for WebGL2, must compile (glslangValidator); the
+# translation's own tests run first. A few seconds.
+test-web-shaders: deps-web
+	python3 web/tests/translate_glsl_es_test.py
+	python3 web/tools/validate_es_shaders.py
+
+test: test-default test-asan test-windows-build test-windows test-web-shaders
 	@echo "make test: all tiers passed"
 
 # The look without a VJ host: the eight styles on one sheet and a 4-second clip (about two to three
