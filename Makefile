@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps deps-web build build-asan build-windows demo test test-default test-asan test-windows-build test-windows \
-	test-web-shaders clean
+	test-web-shaders web web-serve clean
 
 all: build
 
@@ -53,6 +53,18 @@ test: test-default test-asan test-windows-build test-windows test-web-shaders
 
 # The look without a VJ host: the eight styles on one sheet and a 4-second clip (about two to three
 # minutes on two cores with Mesa's software renderer).
+# The web studio: the effect compiled to WebAssembly (WebGL2) and its page, written to out/web/.
+web: deps-web
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+	@echo "make web: the studio is in $(CURDIR)/out/web (make web-serve opens it on localhost)"
+
+# Serves out/web on http://localhost:$(WEB_PORT)/ (Ctrl-C stops it).
+WEB_PORT ?= 8017
+web-serve: web
+	@echo "Plumora studio: http://localhost:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory out/web
+
 demo: build
 	@mkdir -p out
 	@build/plumora-render --sheet out/styles.png
@@ -60,4 +72,4 @@ demo: build
 	@echo "make demo: contact sheet $(CURDIR)/out/styles.png, clip $(CURDIR)/out/demo.mp4"
 
 clean:
-	rm -rf build build-asan build-win build-win-host out
+	rm -rf build build-asan build-win build-win-host build-web out
