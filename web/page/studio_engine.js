@@ -41,6 +41,8 @@ export class StudioEngine {
       text: api("studio_text", "string", ["number"]),
       setBeat: api("studio_set_beat", null, ["number", "number"]),
       draw: api("studio_draw", "number", ["number", "number", "number"]),
+      beginTake: api("studio_begin_take", "number", []),
+      endTake: api("studio_end_take", null, []),
       missingEntryPoints: api("studio_missing_entry_points", "string", []),
       fontCount: api("studio_font_count", "number", []),
       fontFileStem: api("studio_font_file_stem", "string", ["number"]),
@@ -108,6 +110,16 @@ export class StudioEngine {
   // previous call's seconds (at most 0.1 s).
   draw(seconds) {
     return this.api.draw(this.canvas.width, this.canvas.height, seconds) === 1;
+  }
+
+  // A take: a fresh instance with the current parameters and its clock at zero, which draw() and
+  // setBeat() reach until endTake(). Exports are drawn from one.
+  beginTake() {
+    return this.api.beginTake() === 1;
+  }
+
+  endTake() {
+    this.api.endTake();
   }
 
   // The picture as premultiplied RGBA rows, top row first.

@@ -83,16 +83,46 @@ SetStatus Studio::setText(int index, const char* utf8) {
 }
 
 void Studio::setBeat(float bpm, float barPhase) {
-  if (effect) effect->setBeatInfo(bpm, barPhase);
+  if (Plumora* target = drawn()) target->setBeatInfo(bpm, barPhase);
+}
+
+bool Studio::beginTake() {
+  if (!running()) return false;
+  endTake();
+  emscripten_webgl_make_context_current(context);
+  auto fresh = std::make_unique<Plumora>();
+  fresh->setTimeSource(&pageTime);
+  for (int i = 0; i < effect->paramCount(); ++i) {
+    const auto index = static_cast<std::uint32_t>(i);
+    const FFGLParamRecord* record = effect->paramRecord(index);
+    const std::uint32_t result = ffIsTextType(record->hostType)
+                                     ? fresh->setTextParameter(index, effect->paramText(i).c_str())
+                                     : fresh->setFloatParameter(index, effect->paramValue(i));
+    if (result == FF_FAIL) return false;
+  }
+  if (fresh->glInit(effect->viewport) != FF_SUCCESS) {
+    fresh->glRelease();
+    return false;
+  }
+  take = std::move(fresh);
+  return true;
+}
+
+void Studio::endTake() {
+  if (!take) return;
+  emscripten_webgl_make_context_current(context);
+  take->glRelease();
+  take.reset();
 }
 
 bool Studio::drawFrame(int widthPx, int heightPx, double nowSeconds) {
   if (!running() || widthPx <= 0 || heightPx <= 0) return false;
   emscripten_webgl_make_context_current(context);
+  Plumora& target = *drawn();
   const auto width = static_cast<std::uint32_t>(widthPx);
   const auto height = static_cast<std::uint32_t>(heightPx);
-  if (effect->viewport.width != width || effect->viewport.height != height) {
-    effect->resize(FFGLViewportStruct{0, 0, width, height});
+  if (target.viewport.width != width || target.viewport.height != height) {
+    target.resize(FFGLViewportStruct{0, 0, width, height});
   }
   // What a host does before it asks for the picture: its framebuffer bound, the viewport set,
   // cleared to transparent.
@@ -104,7 +134,7 @@ bool Studio::drawFrame(int widthPx, int heightPx, double nowSeconds) {
   pageSeconds = nowSeconds;
   ProcessOpenGLStruct frame{};
   frame.hostFbo = 0;
-  return effect->processFrame(&frame) == FF_SUCCESS;
+  return target.processFrame(&frame) == FF_SUCCESS;
 }
 
 }  // namespace plumora::web

@@ -41,6 +41,13 @@ class Studio {
   // The effect, for reading the parameter table (the query answers of a host).
   const Plumora* instance() const { return effect.get(); }
 
+  // A take: a second, fresh instance with the live instance's current parameters, whose clock
+  // starts at zero, as a host starts a clip. While it exists, drawFrame and setBeat go to it
+  // (exports are drawn from it at a fixed step); parameters still go to the live instance.
+  bool beginTake();
+  void endTake();
+  bool taking() const { return take != nullptr; }
+
   SetStatus setNumber(int index, float value);
   SetStatus setText(int index, const char* utf8);
   // The host's tempo and bar phase for the next frame (values the clock ignores are ignored).
@@ -52,8 +59,12 @@ class Studio {
   bool drawFrame(int widthPx, int heightPx, double nowSeconds);
 
  private:
+  // The instance drawFrame and setBeat reach: the take while there is one.
+  Plumora* drawn() { return take ? take.get() : effect.get(); }
+
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
   std::unique_ptr<Plumora> effect;
+  std::unique_ptr<Plumora> take;
 };
 
 // The index of the font table entry the effect uses for a "Font" value.

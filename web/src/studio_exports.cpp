@@ -86,6 +86,15 @@ EMSCRIPTEN_KEEPALIVE int studio_draw(int widthPx, int heightPx, double nowSecond
   return studio().drawFrame(widthPx, heightPx, nowSeconds) ? 1 : 0;
 }
 
+// Starts a take (a fresh instance with the current parameters, clock at zero); 1 when started.
+EMSCRIPTEN_KEEPALIVE int studio_begin_take() {
+  return studio().beginTake() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void studio_end_take() {
+  studio().endTake();
+}
+
 // --- fonts
 // ----------------------------------------------------------------------------------------
 
