@@ -145,6 +145,7 @@ function tap() {
 
 // The current picture as a PNG with straight alpha.
 async function pngBytes() {
+  fitCanvas();
   if (studio.dirty) drawNow();
   return encodePng(canvas.width, canvas.height, unpremultiply(engine.readPixels()));
 }

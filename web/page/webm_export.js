@@ -27,7 +27,9 @@ export function takeBarPhase(k, fps, bpm) {
   return bars - Math.floor(bars);
 }
 
-const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+// The capture stream takes a requested frame when the page next paints, so each frame waits for
+// two animation frames before the canvas is drawn again.
+const nextPaint = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
 
 // Records `frames` frames at `fps` of the current look at the canvas's size. onProgress(done,
 // total) after each frame; shouldStop() is polled to cancel. Resolves to a Blob (video/webm).
@@ -48,11 +50,12 @@ export async function recordClip(engine, { fps, frames, bpm, onProgress, shouldS
       engine.setBeat(bpm, takeBarPhase(k, fps, bpm));
       engine.draw(takeTime(k, fps));
       track.requestFrame();
-      await nextTask();
+      await nextPaint();
       if (onProgress) onProgress(k + 1, frames);
     }
     // Gives the encoder the last frame before the stream ends.
-    await new Promise((resolve) => setTimeout(resolve, 100));
+    await nextPaint();
+    await new Promise((resolve) => setTimeout(resolve, 200));
     recorder.stop();
     await stopped;
   } finally {
