@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps deps-web build build-asan build-windows demo test test-default test-asan test-windows-build test-windows \
-	test-web-shaders web web-serve clean
+	test-web-shaders test-web web web-serve clean
 
 all: build
 
@@ -48,7 +48,13 @@ test-web-shaders: deps-web
 	python3 web/tests/translate_glsl_es_test.py
 	python3 web/tools/validate_es_shaders.py
 
-test: test-default test-asan test-windows-build test-windows test-web-shaders
+# The studio in headless Chromium (software WebGL2) against the native renderer: frames of four
+# looks at 640x360, the controls against --list-params, a link's state, PNG and WebM exports.
+# About four to seven minutes on two cores (SwiftShader draws each 640x360 frame in software).
+test-web: web build
+	timeout 1500 /usr/bin/python3 web/tests/browser/studio_browser_test.py -v
+
+test: test-default test-asan test-windows-build test-windows test-web-shaders test-web
 	@echo "make test: all tiers passed"
 
 # The look without a VJ host: the eight styles on one sheet and a 4-second clip (about two to three
