@@ -112,9 +112,11 @@ class Browser:
                 time.sleep(0.1)
         raise DevToolsError(f"no answer from {url}")
 
-    def call(self, method, **params):
+    def call(self, method, timeout=None, **params):
+        """Sends one command and returns its result; waits at most timeout (default: the browser's)."""
         self.next_id += 1
         my_id = self.next_id
+        self.ws.settimeout(timeout or self.timeout)
         self.ws.send(json.dumps({"id": my_id, "method": method, "params": params}))
         while True:
             message = json.loads(self.ws.recv())
@@ -133,8 +135,9 @@ class Browser:
 
     def evaluate(self, expression, timeout=None):
         """Runs an expression (awaiting a promise) and returns its JSON value; raises on a throw."""
-        result = self.call("Runtime.evaluate", expression=expression, awaitPromise=True,
-                           returnByValue=True, timeout=int((timeout or self.timeout) * 1000))
+        wait = timeout or self.timeout
+        result = self.call("Runtime.evaluate", timeout=wait + 10, expression=expression,
+                           awaitPromise=True, returnByValue=True)
         if "exceptionDetails" in result:
             details = result["exceptionDetails"]
             text = details.get("exception", {}).get("description") or details.get("text")

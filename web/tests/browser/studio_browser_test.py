@@ -36,7 +36,7 @@ WIDTH, HEIGHT, FPS, FRAMES, BPM = 640, 360, 30, 30, 120
 # so the ink's threshold edges land on slightly different pixels; the measured differences and
 # how the limits were picked are in the README's web section.
 MEAN_LIMIT = 2.0        # mean absolute difference over every channel of every pixel, 0..255
-FAR_PIXELS_LIMIT = 1.5  # percent of pixels with a channel more than 48 apart
+FAR_PIXELS_LIMIT = 1.0  # percent of pixels with a channel more than 48 apart
 
 
 def unpremultiply(rgba):
@@ -88,7 +88,7 @@ class StudioInBrowser(unittest.TestCase):
                 raise unittest.SkipTest(f"{need} is missing ({what})")
         os.makedirs(OUT_DIR, exist_ok=True)
         cls.server = PageServer(WEB_DIR).__enter__()
-        cls.browser = Browser(timeout=120).__enter__()
+        cls.browser = Browser(timeout=180).__enter__()
         cls.browser.set_viewport(1280, 800)
         cls.open_page("")
 
@@ -117,7 +117,7 @@ class StudioInBrowser(unittest.TestCase):
         self.assertEqual(unknown, [], "the page did not know these names")
         pixels = b.evaluate(
             f"window.studio.renderTake({{width: {WIDTH}, height: {HEIGHT}, fps: {FPS}, "
-            f"frames: {FRAMES}, bpm: {BPM}}})", timeout=300)
+            f"frames: {FRAMES}, bpm: {BPM}}})", timeout=600)
         return unpremultiply(bytes(pixels))
 
     def native_frame(self, settings, name):
@@ -151,14 +151,21 @@ class StudioInBrowser(unittest.TestCase):
                       file=sys.stderr)
                 self.assertLess(mean, MEAN_LIMIT)
                 self.assertLess(far, FAR_PIXELS_LIMIT)
-        # The limits must still see a real difference: another seed is another picture.
-        page = self.page_take({"Seed": "17"})
-        native = self.native_frame({}, "default")
-        mean, far, _ = difference(page, native)
-        print(f"\n  other seed against default: mean {mean:.3f}, far pixels {far:.3f} %",
-              file=sys.stderr)
-        self.assertTrue(mean >= MEAN_LIMIT or far >= FAR_PIXELS_LIMIT,
-                        "the tolerance does not tell another seed apart")
+        # The limits must still see a real difference: another seed, a missing layer.
+        controls = {
+            "another seed": ({"Seed": "17"}, "default"),
+            "no grain": ({"Grain": "0"}, "default"),
+            "no contour lines": ({"Style": "Acid Duo", "Contour Lines": "0"}, "acid_duo"),
+        }
+        for name, (settings, reference) in controls.items():
+            with self.subTest(control=name):
+                page = self.page_take(settings)
+                native = png_rgba(os.path.join(OUT_DIR, f"{reference}-native.png"))
+                mean, far, _ = difference(page, native)
+                print(f"\n  {name} against {reference}: mean {mean:.3f}, far pixels {far:.3f} %",
+                      file=sys.stderr)
+                self.assertTrue(mean >= MEAN_LIMIT or far >= FAR_PIXELS_LIMIT,
+                                f"the tolerance does not tell {name} apart")
 
     # ---- the controls ----------------------------------------------------------------------
 
@@ -260,7 +267,7 @@ class StudioInBrowser(unittest.TestCase):
             return true; })()""")
         started = time.time()
         data = b.evaluate("window.studio.exportClip({width: 320, height: 180, fps: 30, seconds: 1})",
-                          timeout=300)
+                          timeout=600)
         path = os.path.join(OUT_DIR, "clip-1s.webm")
         with open(path, "wb") as f:
             f.write(bytes(data))
