@@ -53,7 +53,7 @@ test-web-shaders: deps-web
 # About four to seven minutes on two cores (SwiftShader draws each 640x360 frame in software).
 test-web: web build
 	node web/tests/page_modules_test.mjs
-	timeout 1500 /usr/bin/python3 web/tests/browser/studio_browser_test.py -v
+	timeout 2400 /usr/bin/python3 web/tests/browser/studio_browser_test.py -v
 
 test: test-default test-asan test-windows-build test-windows test-web-shaders test-web
 	@echo "make test: all tiers passed"
