@@ -2,12 +2,17 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build build-asan build-windows demo test test-default test-asan test-windows-build test-windows clean
+.PHONY: all deps deps-web build build-asan build-windows demo test test-default test-asan test-windows-build test-windows \
+	test-web-shaders test-web web web-serve clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
+
+# The web studio's tools: Emscripten, the GLSL validator, headless Chromium.
+deps-web:
+	@bash scripts/install-deps.sh --web
 
 build: deps
 	cmake --preset default >/dev/null
@@ -37,7 +42,20 @@ test-windows-build: build-windows
 test-windows:
 	JOBS=$(JOBS) bash scripts/test-windows.sh
 
-test: test-default test-asan test-windows-build test-windows
+# Every shader, translated to GLSL ES 3.00 for WebGL2, must compile (glslangValidator); the
+# translation's own tests run first. A few seconds.
+test-web-shaders: deps-web
+	python3 web/tests/translate_glsl_es_test.py
+	python3 web/tools/validate_es_shaders.py
+
+# The studio in headless Chromium (software WebGL2) against the native renderer: frames of four
+# looks at 640x360, the controls against --list-params, a link's state, PNG and WebM exports.
+# About four to seven minutes on two cores (SwiftShader draws each 640x360 frame in software).
+test-web: web build
+	node web/tests/page_modules_test.mjs
+	timeout 2400 /usr/bin/python3 web/tests/browser/studio_browser_test.py -v
+
+test: test-default test-asan test-windows-build test-windows test-web-shaders test-web
 	@echo "make test: all tiers passed"
 
 # Frame costs of the built plug-in at 1920x1080 on Mesa's software renderer, printed at the end as
@@ -51,6 +69,18 @@ bench: deps
 
 # The look without a VJ host: the eight styles on one sheet and a 4-second clip (about two to three
 # minutes on two cores with Mesa's software renderer).
+# The web studio: the effect compiled to WebAssembly (WebGL2) and its page, written to out/web/.
+web: deps-web
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+	@echo "make web: the studio is in $(CURDIR)/out/web (make web-serve opens it on localhost)"
+
+# Serves out/web on http://localhost:$(WEB_PORT)/ (Ctrl-C stops it).
+WEB_PORT ?= 8017
+web-serve: web
+	@echo "Plumora studio: http://localhost:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory out/web
+
 demo: build
 	@mkdir -p out
 	@build/plumora-render --sheet out/styles.png
@@ -58,4 +88,4 @@ demo: build
 	@echo "make demo: contact sheet $(CURDIR)/out/styles.png, clip $(CURDIR)/out/demo.mp4"
 
 clean:
-	rm -rf build build-asan build-win build-win-host out
+	rm -rf build build-asan build-win build-win-host build-web out

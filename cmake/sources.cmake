@@ -1,6 +1,6 @@
 # plumora_add_sources(<target> <dir>...): adds every .cpp of each folder to the target. Platform
-# files are picked by prefix, GLFW-style: posix_*.cpp on Linux, win32_*.cpp on Windows; portable
-# files carry no prefix and no #ifdef.
+# files are picked by prefix, GLFW-style: posix_*.cpp on Linux, win32_*.cpp on Windows, web_*.cpp
+# in the browser build (Emscripten); portable files carry no prefix and no #ifdef.
 function(plumora_add_sources target)
   foreach(dir IN LISTS ARGN)
     file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -9,7 +9,10 @@ function(plumora_add_sources target)
       if(name MATCHES "^win32_" AND NOT WIN32)
         continue()
       endif()
-      if(name MATCHES "^posix_" AND WIN32)
+      if(name MATCHES "^posix_" AND (WIN32 OR EMSCRIPTEN))
+        continue()
+      endif()
+      if(name MATCHES "^web_" AND NOT EMSCRIPTEN)
         continue()
       endif()
       target_sources(${target} PRIVATE ${file})

@@ -6,6 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// Hosts load the plug-in as a 64-bit module, and the layout checks below hold for that ABI. The
+// browser build (32-bit WebAssembly) compiles the kit's classes but exchanges none of these records
+// with a host, so the pointer-sized offsets are checked only where pointers are 8 bytes.
+inline constexpr bool kFfglHostAbi = sizeof(void*) == 8;
+
 // --- results -------------------------------------------------------------------------------------
 inline constexpr std::uint32_t FF_SUCCESS = 0;
 inline constexpr std::uint32_t FF_FAIL = 0xFFFFFFFFu;
@@ -107,7 +112,7 @@ struct ProcessOpenGLStruct {
   std::uint32_t hostFbo;  // GL framebuffer the picture goes into
 };
 static_assert(offsetof(ProcessOpenGLStruct, inputTextures) == 8);
-static_assert(offsetof(ProcessOpenGLStruct, hostFbo) == 16);
+static_assert(!kFfglHostAbi || offsetof(ProcessOpenGLStruct, hostFbo) == 16);
 
 // Code 8: a number in the low 4 bytes of `value` (an f32 bit pattern), or a text address.
 struct SetParameterStruct {
@@ -144,7 +149,7 @@ struct SetHostinfoStruct {
   const char* hostName;
   const char* hostVersion;
 };
-static_assert(sizeof(SetHostinfoStruct) == 16);
+static_assert(!kFfglHostAbi || sizeof(SetHostinfoStruct) == 16);
 
 // Code 41: the plug-in writes min and max.
 struct RangeStruct {
@@ -193,7 +198,7 @@ struct GetParameterGroupStruct {
   std::uint32_t memorySize;
 };
 static_assert(offsetof(GetParameterGroupStruct, memory) == 8);
-static_assert(offsetof(GetParameterGroupStruct, memorySize) == 16);
+static_assert(!kFfglHostAbi || offsetof(GetParameterGroupStruct, memorySize) == 16);
 
 // The information record (code 0).
 struct PluginInfoStruct {
@@ -217,10 +222,10 @@ struct PluginExtendedInfoStruct {
   const void* extendedDataBlock;
 };
 static_assert(offsetof(PluginExtendedInfoStruct, description) == 8);
-static_assert(offsetof(PluginExtendedInfoStruct, about) == 16);
-static_assert(offsetof(PluginExtendedInfoStruct, extendedDataSize) == 24);
-static_assert(offsetof(PluginExtendedInfoStruct, extendedDataBlock) == 32);
-static_assert(sizeof(PluginExtendedInfoStruct) == 40);
+static_assert(!kFfglHostAbi || offsetof(PluginExtendedInfoStruct, about) == 16);
+static_assert(!kFfglHostAbi || offsetof(PluginExtendedInfoStruct, extendedDataSize) == 24);
+static_assert(!kFfglHostAbi || offsetof(PluginExtendedInfoStruct, extendedDataBlock) == 32);
+static_assert(!kFfglHostAbi || sizeof(PluginExtendedInfoStruct) == 40);
 
 // The host's log function (SetLogCallback).
 using FFGLLogCallback = void (*)(const char* message);

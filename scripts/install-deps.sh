@@ -4,14 +4,19 @@
 # stack is never upgraded under a running session.
 #   install-deps.sh            the default set
 #   install-deps.sh --windows  also Wine and a virtual X display, to run the DLL (about 1.1 GB)
+#   install-deps.sh --web      also Emscripten, the GLSL validator, headless Chromium and a
+#                              WebSocket client for its DevTools protocol (the web studio)
 set -euo pipefail
 
 windows=0
-case "${1:-}" in
-  "") ;;
-  --windows) windows=1 ;;
-  *) echo "usage: install-deps.sh [--windows]" >&2; exit 2 ;;
-esac
+web=0
+for arg in "$@"; do
+  case "$arg" in
+    --windows) windows=1 ;;
+    --web) web=1 ;;
+    *) echo "usage: install-deps.sh [--windows] [--web]" >&2; exit 2 ;;
+  esac
+done
 
 need=()
 want() {  # want <package>: queue the package when dpkg does not have it installed
@@ -30,6 +35,11 @@ for pkg in libegl-mesa0 libgl1-mesa-dri; do want "$pkg"; done
 # Running the DLL: Wine (64-bit) on Xvfb, whose GLX reaches the same software renderer.
 if ((windows)); then
   for pkg in wine64 xvfb xauth; do want "$pkg"; done
+fi
+# The web studio: the effect compiled to WebAssembly, its shaders checked as GLSL ES, and the
+# browser the page tests drive (software WebGL2).
+if ((web)); then
+  for pkg in emscripten glslang-tools chromium python3-websocket; do want "$pkg"; done
 fi
 
 if ((${#need[@]} == 0)); then

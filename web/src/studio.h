@@ -1,0 +1,73 @@
+// plumora::web::Studio: one effect instance on the page's WebGL2 canvas, driven the way a host
+// drives it (defaults from the parameter records, parameters by index, tempo and bar phase, one
+// processFrame per picture into the canvas framebuffer), with the page deciding the time.
+#pragma once
+
+#include <emscripten/html5_webgl.h>
+
+#include <memory>
+
+#include "effect/plumora.h"
+
+namespace plumora::web {
+
+// Why start() failed; the page shows a sentence for each.
+enum StartStatus : int {
+  kStarted = 0,
+  kNoWebgl2 = 1,        // the browser made no WebGL2 context on the canvas
+  kNoFloatTargets = 2,  // EXT_color_buffer_float is missing: the distance fields cannot be drawn
+  kMissingEntryPoints = 3,  // a GL entry point the effect lists has no WebGL2 counterpart
+  kNoGpuResources = 4,      // a shader did not compile or link (the browser console has the log)
+};
+
+// Answers of setNumber / setText.
+enum SetStatus : int {
+  kSet = 0,
+  kRefused = 1,        // unknown index, or the wrong kind of value for it
+  kFontNotLoaded = 2,  // "Font" names a face whose files the page has not copied in yet
+};
+
+class Studio {
+ public:
+  Studio() = default;
+  Studio(const Studio&) = delete;
+  Studio& operator=(const Studio&) = delete;
+
+  // Makes the WebGL2 context on the canvas (a CSS selector such as "#picture"), the effect and
+  // its GPU resources, with every parameter at its default. Safe to call once.
+  StartStatus start(const char* canvasSelector);
+  bool running() const { return effect != nullptr && effect->glReady; }
+
+  // The effect, for reading the parameter table (the query answers of a host).
+  const Plumora* instance() const { return effect.get(); }
+
+  // A take: a second, fresh instance with the live instance's current parameters, whose clock
+  // starts at zero, as a host starts a clip. While it exists, drawFrame and setBeat go to it
+  // (exports are drawn from it at a fixed step); parameters still go to the live instance.
+  bool beginTake();
+  void endTake();
+  bool taking() const { return take != nullptr; }
+
+  SetStatus setNumber(int index, float value);
+  SetStatus setText(int index, const char* utf8);
+  // The host's tempo and bar phase for the next frame (values the clock ignores are ignored).
+  void setBeat(float bpm, float barPhase);
+
+  // Draws one picture of widthPx x heightPx into the canvas framebuffer. The effect's clock steps
+  // by nowSeconds minus the previous frame's nowSeconds (clamped to 0.1 s; the same time again
+  // redraws without moving the ink).
+  bool drawFrame(int widthPx, int heightPx, double nowSeconds);
+
+ private:
+  // The instance drawFrame and setBeat reach: the take while there is one.
+  Plumora* drawn() { return take ? take.get() : effect.get(); }
+
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+  std::unique_ptr<Plumora> effect;
+  std::unique_ptr<Plumora> take;
+};
+
+// The index of the font table entry the effect uses for a "Font" value.
+int fontIndexForValue(float value);
+
+}  // namespace plumora::web

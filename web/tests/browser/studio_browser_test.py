@@ -1,0 +1,295 @@
+#!/usr/bin/env python3
+"""The web studio in headless Chromium (software WebGL2), checked against the native renderer.
+
+Needs the built page (make web -> out/web), the native build (build/plumora-render), Chromium,
+python3-websocket and ffmpeg; run with /usr/bin/python3 from the repository root:
+
+  /usr/bin/python3 web/tests/browser/studio_browser_test.py [-v]
+
+Environment: PLUMORA_WEB_DIR (default out/web), PLUMORA_RENDER (default build/plumora-render),
+PLUMORA_WEB_TEST_OUT (default out/web-test: the compared frames are written there to look at).
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.parse
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+sys.path.insert(0, HERE)
+from devtools import Browser, PageServer  # noqa: E402
+
+WEB_DIR = os.environ.get("PLUMORA_WEB_DIR", os.path.join(ROOT, "out", "web"))
+RENDER = os.environ.get("PLUMORA_RENDER", os.path.join(ROOT, "build", "plumora-render"))
+OUT_DIR = os.environ.get("PLUMORA_WEB_TEST_OUT", os.path.join(ROOT, "out", "web-test"))
+
+WIDTH, HEIGHT, FPS, FRAMES, BPM = 640, 360, 30, 30, 120
+
+# Tolerances for a frame of the browser (SwiftShader) against the native renderer (llvmpipe) with
+# the same settings, after one second of ink. Both run the same shaders on different rasterisers,
+# so the ink's threshold edges land on slightly different pixels; the measured differences and
+# how the limits were picked are in the README's web section.
+MEAN_LIMIT = 2.0        # mean absolute difference over every channel of every pixel, 0..255
+FAR_PIXELS_LIMIT = 1.0  # percent of pixels with a channel more than 48 apart
+
+
+def unpremultiply(rgba):
+    out = bytearray(rgba)
+    for i in range(0, len(out), 4):
+        a = out[i + 3]
+        if a == 255:
+            continue
+        for c in range(3):
+            out[i + c] = 0 if a == 0 else min(255, (out[i + c] * 255 + a // 2) // a)
+    return bytes(out)
+
+
+def png_rgba(path):
+    """Decodes a PNG to RGBA bytes (top row first) with ffmpeg, independent of our encoder."""
+    result = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt",
+                             "rgba", "-"], capture_output=True, check=True)
+    return result.stdout
+
+
+def difference(a, b):
+    """(mean absolute difference per channel, percent of pixels with a channel > 48 apart, max)."""
+    assert len(a) == len(b)
+    total = 0
+    far = 0
+    worst = 0
+    for i in range(0, len(a), 4):
+        d = max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2]),
+                abs(a[i + 3] - b[i + 3]))
+        total += abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]) + \
+            abs(a[i + 3] - b[i + 3])
+        far += d > 48
+        worst = max(worst, d)
+    pixels = len(a) // 4
+    return total / len(a), 100.0 * far / pixels, worst
+
+
+def write_png(path, width, height, rgba):
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s",
+                    f"{width}x{height}", "-i", "-", path], input=rgba, check=True)
+
+
+class StudioInBrowser(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        for need, what in ((os.path.join(WEB_DIR, "index.html"), "make web"),
+                           (RENDER, "make build")):
+            if not os.path.exists(need):
+                raise unittest.SkipTest(f"{need} is missing ({what})")
+        os.makedirs(OUT_DIR, exist_ok=True)
+        cls.server = PageServer(WEB_DIR).__enter__()
+        cls.browser = Browser(timeout=180).__enter__()
+        cls.browser.set_viewport(1280, 800)
+        cls.open_page("")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.__exit__(None, None, None)
+        cls.server.__exit__(None, None, None)
+
+    @classmethod
+    def open_page(cls, fragment):
+        # Through a blank page: a navigation that changes only the fragment keeps the old page.
+        cls.browser.navigate("about:blank")
+        cls.browser.navigate(cls.server.url + "index.html" + fragment)
+        cls.browser.wait_for("window.studio && window.studio.ready === true", 60)
+        cls.browser.evaluate("window.studio.setPlaying(false)")
+
+    def page_take(self, settings):
+        """Resets, applies settings {name: value}, renders the take's last frame; RGBA straight."""
+        b = self.browser
+        b.evaluate("""(async () => {
+            for (const p of window.studio.engine.params)
+              await window.studio.engine.set(p.index, p.kind === 'text' ? p.defaultText : p.default);
+            return true; })()""")
+        fragment = urllib.parse.urlencode(settings, quote_via=urllib.parse.quote)
+        unknown = b.evaluate(f"window.studio.applyFragment({json.dumps(fragment)})")
+        self.assertEqual(unknown, [], "the page did not know these names")
+        pixels = b.evaluate(
+            f"window.studio.renderTake({{width: {WIDTH}, height: {HEIGHT}, fps: {FPS}, "
+            f"frames: {FRAMES}, bpm: {BPM}}})", timeout=600)
+        return unpremultiply(bytes(pixels))
+
+    def native_frame(self, settings, name):
+        path = os.path.join(OUT_DIR, f"{name}-native.png")
+        command = [RENDER, "--size", f"{WIDTH}x{HEIGHT}", "--fps", str(FPS), "--frames",
+                   str(FRAMES), "--bpm", str(BPM), "-o", path]
+        for key, value in settings.items():
+            command += ["--set", f"{key}={value}"]
+        subprocess.run(command, check=True, capture_output=True)
+        return png_rgba(path)
+
+    # ---- the picture -----------------------------------------------------------------------
+
+    CASES = {
+        "default": {},
+        "acid_duo": {"Style": "Acid Duo"},
+        "neon_outline": {"Style": "Neon Outline", "Line 1": "ÉCLAT"},
+        "gold_down": {"Style": "Gold", "Direction": "Up + Down", "Font": "Anton"},
+    }
+
+    def test_frames_match_the_native_renderer(self):
+        measured = {}
+        for name, settings in self.CASES.items():
+            with self.subTest(case=name):
+                page = self.page_take(settings)
+                native = self.native_frame(settings, name)
+                write_png(os.path.join(OUT_DIR, f"{name}-browser.png"), WIDTH, HEIGHT, page)
+                mean, far, worst = difference(page, native)
+                measured[name] = (mean, far, worst)
+                print(f"\n  {name}: mean {mean:.3f}, far pixels {far:.3f} %, max {worst}",
+                      file=sys.stderr)
+                self.assertLess(mean, MEAN_LIMIT)
+                self.assertLess(far, FAR_PIXELS_LIMIT)
+        # The limits must still see a real difference: another seed, a missing layer.
+        controls = {
+            "another seed": ({"Seed": "17"}, "default"),
+            "no grain": ({"Grain": "0"}, "default"),
+            "no contour lines": ({"Style": "Acid Duo", "Contour Lines": "0"}, "acid_duo"),
+        }
+        for name, (settings, reference) in controls.items():
+            with self.subTest(control=name):
+                page = self.page_take(settings)
+                native = png_rgba(os.path.join(OUT_DIR, f"{reference}-native.png"))
+                mean, far, _ = difference(page, native)
+                print(f"\n  {name} against {reference}: mean {mean:.3f}, far pixels {far:.3f} %",
+                      file=sys.stderr)
+                self.assertTrue(mean >= MEAN_LIMIT or far >= FAR_PIXELS_LIMIT,
+                                f"the tolerance does not tell {name} apart")
+
+    # ---- the controls ----------------------------------------------------------------------
+
+    def test_controls_list_the_plug_ins_parameters(self):
+        listing = subprocess.run([RENDER, "--list-params"], capture_output=True, text=True,
+                                 check=True).stdout.splitlines()
+        header, rows = listing[0], listing[1:]
+        starts = [header.index(w) for w in ("name", "kind", "default", "range", "group",
+                                             "labels")]
+
+        def columns(line):
+            cut = [0] + starts + [len(line)]
+            return tuple(line[cut[i]:cut[i + 1]].strip() for i in range(len(cut) - 1))
+
+        native = [columns(line) for line in rows if line.strip()]
+        page = []
+        for p in self.browser.evaluate("window.studio.describeControls()"):
+            if p["kind"] == "text":
+                shown, span = f"\"{p['defaultText']}\"", ""
+            elif p["kind"] == "option":
+                shown, span = f"\"{p['labels'][int(p['default'] + 0.5)]}\"", ""
+            else:
+                shown, span = "%g" % p["default"], "%g..%g" % (p["min"], p["max"])
+            labels = ", ".join(f"\"{label}\"" for label in p["labels"])
+            page.append((str(p["index"]), p["name"], p["kind"], shown, span, p["group"], labels))
+        self.assertEqual(len(page), 44)
+        self.assertEqual(page, native)
+
+    # ---- the link --------------------------------------------------------------------------
+
+    def test_a_link_reproduces_its_state(self):
+        fragment = ("#Line%201=%C3%89T%C3%89%20%C3%80%20PARIS&Style=gold&Font=Anton&Size=0.2"
+                    "&Ink%20Color=%23ff3300&Direction=Up%20%2B%20Down&%40bpm=128")
+        self.open_page(fragment)
+        b = self.browser
+        values = b.evaluate("""(() => {
+            const e = window.studio.engine, v = {};
+            for (const p of e.params) v[p.name] = e.value(p.index);
+            return {v, bpm: window.studio.state.bpm}; })()""")
+        v = values["v"]
+        self.assertEqual(v["Line 1"], "ÉTÉ À PARIS")
+        self.assertEqual(v["Line 2"], "NO REWARD")
+        self.assertEqual(v["Style"], 4)  # Gold
+        self.assertEqual(v["Font"], 2)   # Anton
+        self.assertAlmostEqual(v["Size"], 0.2, places=6)
+        self.assertEqual(v["Direction"], 2)
+        self.assertEqual([round(v[n] * 255) for n in ("Ink Color", "Ink Color_green",
+                                                      "Ink Color_blue")], [255, 51, 0])
+        self.assertEqual(values["bpm"], 128)
+        # The page writes the same state back (labels and colours as the link had them).
+        time.sleep(0.5)
+        written = urllib.parse.parse_qs(b.evaluate("location.hash").lstrip("#"))
+        self.assertEqual(written["Line 1"], ["ÉTÉ À PARIS"])
+        self.assertEqual(written["Style"], ["Gold"])
+        self.assertEqual(written["Ink Color"], ["#ff3300"])
+        self.assertEqual(written["Direction"], ["Up + Down"])
+        self.open_page("")
+
+    # ---- exports ---------------------------------------------------------------------------
+
+    def test_png_export_has_straight_alpha(self):
+        b = self.browser
+        b.evaluate("""(async () => {
+            const e = window.studio.engine;
+            const bg = e.params.find(p => p.name === 'Background');
+            await e.set(bg.index, 1);
+            window.studio.state.frame = '640x360';
+            return true; })()""")
+        b.evaluate("new Promise(r => setTimeout(r, 300))")
+        result = b.evaluate("""(async () => {
+            const s = window.studio;
+            s.state.dirty = true;
+            const png = await s.pngBytes();
+            return {png: Array.from(png), premultiplied: Array.from(s.engine.readPixels()),
+                    w: s.engine.canvas.width, h: s.engine.canvas.height}; })()""", timeout=120)
+        with tempfile.NamedTemporaryFile(suffix=".png", delete=False) as f:
+            f.write(bytes(result["png"]))
+        try:
+            decoded = png_rgba(f.name)
+        finally:
+            os.unlink(f.name)
+        self.assertEqual((result["w"], result["h"]), (WIDTH, HEIGHT))
+        self.assertEqual(decoded, unpremultiply(bytes(result["premultiplied"])))
+        alphas = decoded[3::4]
+        self.assertIn(0, alphas)
+        self.assertIn(255, alphas)
+        # Straight alpha: some half-covered pixel has a colour channel above its alpha.
+        self.assertTrue(any(0 < decoded[i + 3] < 255 and max(decoded[i:i + 3]) > decoded[i + 3]
+                            for i in range(0, len(decoded), 4)))
+        b.evaluate("window.studio.state.frame = 'window'")
+
+    def test_one_second_webm_has_every_frame_and_the_size(self):
+        if not shutil.which("ffprobe"):
+            self.skipTest("ffprobe is missing")
+        b = self.browser
+        b.evaluate("""(async () => {
+            const e = window.studio.engine;
+            await e.set(e.params.find(p => p.name === 'Background').index, 1);
+            return true; })()""")
+        started = time.time()
+        data = b.evaluate("window.studio.exportClip({width: 320, height: 180, fps: 30, seconds: 1})",
+                          timeout=600)
+        path = os.path.join(OUT_DIR, "clip-1s.webm")
+        with open(path, "wb") as f:
+            f.write(bytes(data))
+        probe = json.loads(subprocess.run(
+            ["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+             "stream=codec_name,width,height,nb_read_frames:format=duration", "-of", "json", path],
+            capture_output=True, text=True, check=True).stdout)
+        stream = probe["streams"][0]
+        print(f"\n  webm: {stream}, duration {probe['format'].get('duration')}, "
+              f"{time.time() - started:.1f} s", file=sys.stderr)
+        self.assertEqual((stream["width"], stream["height"]), (320, 180))
+        self.assertEqual(int(stream["nb_read_frames"]), 30)
+        self.assertAlmostEqual(float(probe["format"]["duration"]), 1.0, delta=0.05)
+        if stream["codec_name"] == "vp9":
+            # The alpha plane survives (ffmpeg keeps it only with the libvpx decoder).
+            last = subprocess.run(
+                ["ffmpeg", "-v", "error", "-c:v", "libvpx-vp9", "-i", path, "-vf", "select=eq(n\\,29)",
+                 "-f", "rawvideo", "-pix_fmt", "rgba", "-"], capture_output=True, check=True).stdout
+            alphas = set(last[3::4])
+            self.assertIn(0, alphas)
+            self.assertIn(255, alphas)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,137 @@
+// Tests of the page's pure modules under Node (no browser): the link state, straight alpha and the
+// PNG encoder, and the WebM retiming. Run: node web/tests/page_modules_test.mjs
+import assert from "node:assert/strict";
+import { copyFileSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import test from "node:test";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { inflateSync } from "node:zlib";
+
+const PAGE = join(dirname(fileURLToPath(import.meta.url)), "..", "page");
+// The page files are browser modules without imports; copied as .mjs, so Node needs no package
+// settings for them.
+const scratch = mkdtempSync(join(tmpdir(), "plumora-page-"));
+process.on("exit", () => rmSync(scratch, { recursive: true, force: true }));
+const load = (name) => {
+  const copy = join(scratch, name.replace(/\.js$/, ".mjs"));
+  copyFileSync(join(PAGE, name), copy);
+  return import(pathToFileURL(copy).href);
+};
+const { encodeState, decodeState, colorHex, parseHex } = await load("url_state.js");
+const { unpremultiply, encodePng } = await load("png_export.js");
+const { retimeWebm, countWebmFrames } = await load("webm_timing.js");
+
+// A slice of the real table: a text, an option, a number, a colour.
+const PARAMS = [
+  { index: 0, name: "Line 1", kind: "text", default: 0, defaultText: "HIGH RISK", min: 0, max: 1, labels: [] },
+  { index: 1, name: "Style", kind: "option", default: 0, defaultText: "", min: 0, max: 2, labels: ["Mono Splash", "Gold", "Up + Down"] },
+  { index: 2, name: "Size", kind: "number", default: 0.13, defaultText: "", min: 0.03, max: 0.4, labels: [] },
+  { index: 3, name: "Ink Color", kind: "red", default: 0.85, defaultText: "", min: 0, max: 1, labels: [] },
+  { index: 4, name: "Ink Color_green", kind: "green", default: 0.85, defaultText: "", min: 0, max: 1, labels: [] },
+  { index: 5, name: "Ink Color_blue", kind: "blue", default: 0.85, defaultText: "", min: 0, max: 1, labels: [] },
+];
+const engineWith = (values) => ({ params: PARAMS, value: (i) => values[i] });
+const DEFAULTS = ["HIGH RISK", 0, 0.13, 0.85, 0.85, 0.85];
+
+test("a link holds only what differs from the defaults, and reads back the same values", () => {
+  assert.equal(encodeState(engineWith(DEFAULTS), { bpm: 120, frame: "window" }), "");
+  const values = ["ÉTÉ & CO", 2, 0.2, 1, 0.2, 0];
+  const fragment = encodeState(engineWith(values), { bpm: 128, frame: "640x360" });
+  const back = decodeState("#" + fragment, PARAMS);
+  assert.deepEqual(back.unknown, []);
+  assert.deepEqual(back.studio, { bpm: 128, frame: "640x360" });
+  const got = Object.fromEntries(back.settings.map((s) => [s.index, s.value]));
+  assert.equal(got[0], "ÉTÉ & CO");
+  assert.equal(got[1], 2);
+  assert.equal(got[2], 0.2);
+  assert.deepEqual([got[3], got[4], got[5]].map((v) => Math.round(v * 255)), [255, 51, 0]);
+  assert.match(fragment, /Style=Up\+%2B\+Down/);  // options by label
+});
+
+test("a hand-written link: any case, numbers clamped, bad values and unknown names reported", () => {
+  const back = decodeState("#style=gold&SIZE=9&Ink%20Color=red&Nope=1&Size=abc", PARAMS);
+  assert.deepEqual(back.settings, [{ index: 1, value: 1 }, { index: 2, value: 0.4 }]);
+  assert.deepEqual(back.unknown.sort(), ["Ink Color", "Nope", "Size"]);
+  assert.equal(colorHex(1, 0.2, 0), "#ff3300");
+  assert.deepEqual(parseHex("#FF3300").map((v) => Math.round(v * 255)), [255, 51, 0]);
+  assert.equal(parseHex("#ff33"), null);
+});
+
+test("straight alpha: the native renderer's rounding, zero colour where nothing covers", () => {
+  const px = new Uint8Array([100, 50, 0, 128, 7, 7, 7, 0, 255, 0, 0, 255, 200, 200, 200, 100]);
+  assert.deepEqual(Array.from(unpremultiply(px)), [199, 100, 0, 128, 0, 0, 0, 0, 255, 0, 0, 255, 255, 255, 255, 100]);
+});
+
+test("the PNG encoder writes RGBA rows that inflate back exactly", async () => {
+  const w = 3, h = 2;
+  const rgba = new Uint8Array(w * h * 4).map((_, i) => (i * 37) & 255);
+  const png = await encodePng(w, h, rgba);
+  assert.deepEqual(Array.from(png.subarray(0, 8)), [137, 80, 78, 71, 13, 10, 26, 10]);
+  const view = new DataView(png.buffer, png.byteOffset);
+  assert.equal(view.getUint32(16), w);
+  assert.equal(view.getUint32(20), h);
+  assert.deepEqual(Array.from(png.subarray(24, 26)), [8, 6]);  // 8 bits, RGBA
+  const idatLength = view.getUint32(33);
+  const raw = inflateSync(png.subarray(41, 41 + idatLength));
+  for (let y = 0; y < h; ++y) {
+    assert.equal(raw[y * (w * 4 + 1)], 0);
+    assert.deepEqual(Array.from(raw.subarray(y * (w * 4 + 1) + 1, (y + 1) * (w * 4 + 1))),
+                     Array.from(rgba.subarray(y * w * 4, (y + 1) * w * 4)));
+  }
+});
+
+// ---- a small recorded-style WebM: unknown-size Segment and Clusters, wall-clock timestamps ----
+const bytes = (...parts) => Uint8Array.from(parts.flatMap((p) => (typeof p === "number" ? [p] : Array.from(p))));
+const el = (id, payload) => {  // element with a 1-byte size (payload < 127)
+  return bytes(id, [0x80 | payload.length], Array.from(payload));
+};
+const unknownSize = [0x01, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff];
+const simpleBlock = (time, key) => el([0xa3], bytes([0x81], [(time >> 8) & 255, time & 255], [key ? 0x80 : 0], [9, 9, 9]));
+const blockGroup = (time, reference) => el([0xa0], bytes(
+  el([0xa1], bytes([0x81], [(time >> 8) & 255, time & 255], [0], [7, 7])),
+  reference ? el([0xfb], [0x10]) : [], el([0x75, 0xa1], [1, 2, 3])));
+const cluster = (time, blocks) => bytes([0x1f, 0x43, 0xb6, 0x75], unknownSize, el([0xe7], [time]), ...blocks);
+const RECORDED = bytes(
+  el([0x1a, 0x45, 0xdf, 0xa3], el([0x42, 0x82], Array.from("webm", (c) => c.charCodeAt(0)))),
+  [0x18, 0x53, 0x80, 0x67], unknownSize,
+  el([0x15, 0x49, 0xa9, 0x66], bytes(el([0x2a, 0xd7, 0xb1], [0x0f, 0x42, 0x40]), el([0x4d, 0x80], [65]))),
+  el([0x16, 0x54, 0xae, 0x6b], el([0xae], el([0xd7], [1]))),
+  cluster(0, [simpleBlock(0, true), simpleBlock(170, false), blockGroup(260, true)]),
+  cluster(90, [blockGroup(0, false), simpleBlock(400, false)]));
+
+test("WebM retiming: every frame kept, stamped k / fps, a duration, key frames open clusters", () => {
+  assert.equal(countWebmFrames(RECORDED), 5);
+  const out = retimeWebm(RECORDED, 25);
+  assert.equal(countWebmFrames(out), 5);
+  // Walk the result: the Segment now has a size; read Cluster timecodes and block times.
+  const times = [];
+  let clusterTime = 0;
+  let duration = null;
+  const clusterStarts = [];
+  const walk = (from, to) => {
+    for (let at = from; at < to;) {
+      let idLength = 1;
+      while (!(out[at] & (0x80 >> (idLength - 1)))) ++idLength;
+      let id = 0;
+      for (let i = 0; i < idLength; ++i) id = id * 256 + out[at + i];
+      const s = at + idLength;
+      let sizeLength = 1;
+      while (!(out[s] & (0x80 >> (sizeLength - 1)))) ++sizeLength;
+      let size = out[s] & (0xff >> sizeLength);
+      for (let i = 1; i < sizeLength; ++i) size = size * 256 + out[s + i];
+      const start = s + sizeLength;
+      if (id === 0x1f43b675) clusterStarts.push(times.length);
+      if (id === 0x18538067 || id === 0x1f43b675 || id === 0xa0 || id === 0x1549a966) walk(start, start + size);
+      if (id === 0xe7) clusterTime = out[start + size - 1] + (size > 1 ? out[start + size - 2] * 256 : 0);
+      if (id === 0xa3 || id === 0xa1) times.push(clusterTime + ((out[start + 1] << 8) | out[start + 2]));
+      if (id === 0x4489) duration = new DataView(out.buffer, out.byteOffset + start).getFloat64(0);
+      at = start + size;
+    }
+  };
+  walk(0, out.length);
+  assert.deepEqual(times, [0, 40, 80, 120, 160]);
+  assert.deepEqual(clusterStarts, [0, 3]);  // frame 0 and the BlockGroup without a reference
+  assert.equal(duration, 200);
+  assert.ok(out.length < RECORDED.length + 64);
+});
