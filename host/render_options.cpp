@@ -54,8 +54,13 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+// Appends rather than adds: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy
+// (a false -Wrestrict).
 std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.append(1, '"').append(text).append(1, '"');
+  return out;
 }
 
 // Parses the whole text as a finite number.
