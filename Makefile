@@ -1,6 +1,8 @@
 # The two commands for a fresh machine: `make demo` (render the look) and `make test` (everything CI runs).
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
+# When this make started (s): `make demo` reports its whole time, installs and build included.
+MAKE_START := $(shell date +%s)
 
 .PHONY: all deps build build-asan build-windows demo test test-default test-asan test-windows-build test-windows clean
 
@@ -40,13 +42,17 @@ test-windows:
 test: test-default test-asan test-windows-build test-windows
 	@echo "make test: all tiers passed"
 
-# The look without a VJ host: the eight styles on one sheet and a 4-second clip (about two to three
-# minutes on two cores with Mesa's software renderer).
+# The look without a VJ host: the eight styles on one sheet and a 4-second clip. The rendering
+# takes about a minute on an idle two-core machine with Mesa's software renderer; a first run adds
+# the package installs and the build. It prints how long both took.
 demo: build
 	@mkdir -p out
-	@build/plumora-render --sheet out/styles.png
-	@build/plumora-render --size 1280x720 --fps 30 --duration 4 --bpm 120 -o out/demo.mp4
-	@echo "make demo: contact sheet $(CURDIR)/out/styles.png, clip $(CURDIR)/out/demo.mp4"
+	@start=$$(date +%s); \
+	build/plumora-render --sheet out/styles.png || exit 1; \
+	build/plumora-render --size 1280x720 --fps 30 --duration 4 --bpm 120 -o out/demo.mp4 || exit 1; \
+	echo "make demo: contact sheet $(CURDIR)/out/styles.png, clip $(CURDIR)/out/demo.mp4"; \
+	now=$$(date +%s); \
+	echo "make demo: took $$(( now - $(MAKE_START) )) s in all, rendering $$(( now - start )) s"
 
 clean:
 	rm -rf build build-asan build-win build-win-host out
