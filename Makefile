@@ -1,6 +1,8 @@
 # The two commands for a fresh machine: `make demo` (render the look) and `make test` (everything CI runs).
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
+# When this make started (s): `make demo` reports its whole time, installs and build included.
+MAKE_START := $(shell date +%s)
 
 .PHONY: all deps deps-web build build-asan build-windows demo test test-default test-asan test-windows-build test-windows \
 	test-web-shaders test-web web web-serve clean
@@ -67,8 +69,6 @@ bench: deps
 	cmake --build --preset default --target plumora_frame_bench -j $(JOBS)
 	build/plumora_frame_bench
 
-# The look without a VJ host: the eight styles on one sheet and a 4-second clip (about two to three
-# minutes on two cores with Mesa's software renderer).
 # The web studio: the effect compiled to WebAssembly (WebGL2) and its page, written to out/web/.
 web: deps-web
 	cmake --preset web >/dev/null
@@ -81,11 +81,17 @@ web-serve: web
 	@echo "Plumora studio: http://localhost:$(WEB_PORT)/"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory out/web
 
+# The look without a VJ host: the eight styles on one sheet and a 4-second clip. The rendering
+# takes about a minute on an idle two-core machine with Mesa's software renderer; a first run adds
+# the package installs and the build. It prints how long both took.
 demo: build
 	@mkdir -p out
-	@build/plumora-render --sheet out/styles.png
-	@build/plumora-render --size 1280x720 --fps 30 --duration 4 --bpm 120 -o out/demo.mp4
-	@echo "make demo: contact sheet $(CURDIR)/out/styles.png, clip $(CURDIR)/out/demo.mp4"
+	@start=$$(date +%s); \
+	build/plumora-render --sheet out/styles.png || exit 1; \
+	build/plumora-render --size 1280x720 --fps 30 --duration 4 --bpm 120 -o out/demo.mp4 || exit 1; \
+	echo "make demo: contact sheet $(CURDIR)/out/styles.png, clip $(CURDIR)/out/demo.mp4"; \
+	now=$$(date +%s); \
+	echo "make demo: took $$(( now - $(MAKE_START) )) s in all, rendering $$(( now - start )) s"
 
 clean:
 	rm -rf build build-asan build-win build-win-host build-web out

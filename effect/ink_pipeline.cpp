@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "effect/field_passes.h"
 #include "effect/frame_uniforms.h"
@@ -11,6 +12,7 @@
 #include "effect/plumora.h"
 #include "gl/gl_state.h"
 #include "shell/frame_context.h"
+#include "shell/host_log.h"
 #include "text/coverage_mask.h"
 #include "text/text_layout.h"
 
@@ -21,6 +23,9 @@ struct InkPipelineState {
   FieldCache cache;
   InkClock clock;
   uint64_t skippedFrames = 0;
+  // Set once a missing render target has been reported; cleared by the next frame that draws, so
+  // a failure that lasts is reported once and a new one after a recovery again.
+  bool targetFailureReported = false;
 };
 
 namespace {
@@ -30,6 +35,18 @@ constexpr uint32_t kLargestExtent = 1u << 16;
 
 int extentOf(uint32_t pixels) {
   return static_cast<int>(std::min(pixels, kLargestExtent));
+}
+
+// Reports a frame skipped for a missing render target, once per lasting failure. Formats into a
+// fixed buffer: this runs on the frame path.
+void reportMissingTarget(InkPipelineState& s, const char* what, int width, int height) {
+  if (s.targetFailureReported) return;
+  s.targetFailureReported = true;
+  char message[200];
+  std::snprintf(message, sizeof message,
+                "[REZOV] %s (%dx%d) could not be created; frames are skipped until it can", what,
+                width, height);
+  fx::reportFailure(message);
 }
 
 // Renders the coverage mask and the distance fields for key. Returns false, drawing nothing,
@@ -89,6 +106,7 @@ void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame, const P
   const InkSizes sizes = inkSizes(extentOf(frame.width), extentOf(frame.height));
   const FieldKey key = fieldKeyOf(effect, sizes.maskW, sizes.maskH);
   if ((s.cache.dirty || key != s.cache.key) && !rebuildFields(gl, s, key, effect)) {
+    reportMissingTarget(s, "a render target of the distance fields", sizes.maskW, sizes.maskH);
     // The host's picture stays as it was; the animation keeps its pace for the next frame.
     advanceInkClock(s.clock, effect.param(Plumora::kFlowSpeed), frame.dt, frame.newBeat);
     ++s.skippedFrames;
@@ -100,7 +118,12 @@ void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame, const P
   input.blockTop = s.cache.placement.blockTop;
   input.dtSeconds = frame.dt;
   input.newBeat = frame.newBeat;
-  if (!renderInkFrame(gl, s.res, input, effect, s.clock)) ++s.skippedFrames;
+  if (!renderInkFrame(gl, s.res, input, effect, s.clock)) {
+    reportMissingTarget(s, "the turbulence render target", sizes.turbW, sizes.turbH);
+    ++s.skippedFrames;
+    return;
+  }
+  s.targetFailureReported = false;
 }
 
 InkResources& InkPipeline::resources() {

@@ -1,4 +1,4 @@
-// The OpenGL 4.1 core surface the plug-in uses: GL types, enum values, the 13 functions linked
+// The OpenGL 4.1 core surface the plug-in uses: GL types, enum values, the 14 functions linked
 // by name from the system GL library, and PLUMORA_GL_ENTRY_POINTS, the single list of the 68
 // entry points loaded at run time, in load order.
 //
@@ -124,7 +124,8 @@ using GLsync = struct __GLsync*;
 
 // --- linked functions ----------------------------------------------------------------------------
 // OpenGL 1.1 functions, imported by name from the system GL library (opengl32.dll on Windows,
-// libOpenGL on Linux). On Windows x64 there is a single calling convention, so no APIENTRY is needed.
+// libOpenGL on Linux). On Windows x64 there is a single calling convention, so no APIENTRY is
+// needed.
 extern "C" {
 void glBindTexture(GLenum target, GLuint texture);
 void glBlendFunc(GLenum sfactor, GLenum dfactor);
@@ -135,6 +136,7 @@ void glEnable(GLenum cap);
 void glGenTextures(GLsizei n, GLuint* textures);
 GLenum glGetError(void);
 void glGetIntegerv(GLenum pname, GLint* data);
+const GLubyte* glGetString(GLenum name);
 void glPixelStorei(GLenum pname, GLint param);
 void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
                   GLint border, GLenum format, GLenum type, const void* pixels);
@@ -145,98 +147,97 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 // --- run-time entry points -----------------------------------------------------------------------
 // X(return type, name, (parameters)) for each of the 68 entry points, in load order. Adding an
 // entry point is one line here; the typedefs, the table and the load loop follow from the list.
-#define PLUMORA_GL_ENTRY_POINTS(X)                                                                \
-  /* texture units and blending */                                                                \
-  X(void, glActiveTexture, (GLenum texture))                                                      \
-  X(void, glBlendEquation, (GLenum mode))                                                         \
-  X(void, glBlendEquationSeparate, (GLenum modeRGB, GLenum modeAlpha))                            \
-  X(void, glBlendFuncSeparate,                                                                    \
-    (GLenum sfactorRGB, GLenum dfactorRGB, GLenum sfactorAlpha, GLenum dfactorAlpha))             \
-  X(void, glBlendColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                \
-  X(void, glTexImage3D,                                                                           \
-    (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,             \
-     GLsizei depth, GLint border, GLenum format, GLenum type, const void* pixels))                \
-  X(void, glTexSubImage3D,                                                                        \
-    (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width,      \
-     GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* pixels))              \
-  /* buffers */                                                                                   \
-  X(void, glGenBuffers, (GLsizei n, GLuint * buffers))                                            \
-  X(void, glDeleteBuffers, (GLsizei n, const GLuint* buffers))                                    \
-  X(void, glBindBuffer, (GLenum target, GLuint buffer))                                           \
-  X(void, glBufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage))         \
-  X(void, glBufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data))  \
-  X(void*, glMapBufferRange,                                                                      \
-    (GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access))                       \
-  X(GLboolean, glUnmapBuffer, (GLenum target))                                                    \
-  /* shaders and programs */                                                                      \
-  X(GLuint, glCreateShader, (GLenum type))                                                        \
-  X(void, glShaderSource,                                                                         \
-    (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length))             \
-  X(void, glCompileShader, (GLuint shader))                                                       \
-  X(void, glGetShaderiv, (GLuint shader, GLenum pname, GLint * params))                           \
-  X(void, glGetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei * length, GLchar * log))   \
-  X(void, glDeleteShader, (GLuint shader))                                                        \
-  X(GLuint, glCreateProgram, (void))                                                              \
-  X(void, glAttachShader, (GLuint program, GLuint shader))                                        \
-  X(void, glDetachShader, (GLuint program, GLuint shader))                                        \
-  X(void, glLinkProgram, (GLuint program))                                                        \
-  X(void, glGetProgramiv, (GLuint program, GLenum pname, GLint * params))                         \
-  X(void, glGetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei * length, GLchar * log)) \
-  X(void, glDeleteProgram, (GLuint program))                                                      \
-  X(void, glUseProgram, (GLuint program))                                                         \
-  X(GLint, glGetUniformLocation, (GLuint program, const GLchar* name))                            \
-  X(GLint, glGetAttribLocation, (GLuint program, const GLchar* name))                             \
-  X(void, glBindAttribLocation, (GLuint program, GLuint index, const GLchar* name))               \
-  X(void, glBindFragDataLocation, (GLuint program, GLuint color, const GLchar* name))             \
-  /* uniforms */                                                                                  \
-  X(void, glUniform1f, (GLint location, GLfloat v0))                                              \
-  X(void, glUniform2f, (GLint location, GLfloat v0, GLfloat v1))                                  \
-  X(void, glUniform3f, (GLint location, GLfloat v0, GLfloat v1, GLfloat v2))                      \
-  X(void, glUniform4f, (GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3))          \
-  X(void, glUniform1i, (GLint location, GLint v0))                                                \
-  X(void, glUniform2i, (GLint location, GLint v0, GLint v1))                                      \
-  X(void, glUniform1fv, (GLint location, GLsizei count, const GLfloat* value))                    \
-  X(void, glUniform2fv, (GLint location, GLsizei count, const GLfloat* value))                    \
-  X(void, glUniform3fv, (GLint location, GLsizei count, const GLfloat* value))                    \
-  X(void, glUniform4fv, (GLint location, GLsizei count, const GLfloat* value))                    \
-  X(void, glUniform1iv, (GLint location, GLsizei count, const GLint* value))                      \
-  X(void, glUniformMatrix3fv,                                                                     \
-    (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value))                   \
-  X(void, glUniformMatrix4fv,                                                                     \
-    (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value))                   \
-  /* vertex arrays and drawing */                                                                 \
-  X(void, glGenVertexArrays, (GLsizei n, GLuint * arrays))                                        \
-  X(void, glDeleteVertexArrays, (GLsizei n, const GLuint* arrays))                                \
-  X(void, glBindVertexArray, (GLuint array))                                                      \
-  X(void, glEnableVertexAttribArray, (GLuint index))                                              \
-  X(void, glDisableVertexAttribArray, (GLuint index))                                             \
-  X(void, glVertexAttribPointer,                                                                  \
-    (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,                 \
-     const void* pointer))                                                                        \
-  X(void, glVertexAttribDivisor, (GLuint index, GLuint divisor))                                  \
-  X(void, glDrawArraysInstanced,                                                                  \
-    (GLenum mode, GLint first, GLsizei count, GLsizei instancecount))                             \
-  X(void, glDrawElementsInstanced,                                                                \
-    (GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instancecount))        \
-  /* framebuffers */                                                                              \
-  X(void, glGenFramebuffers, (GLsizei n, GLuint * framebuffers))                                  \
-  X(void, glDeleteFramebuffers, (GLsizei n, const GLuint* framebuffers))                          \
-  X(void, glBindFramebuffer, (GLenum target, GLuint framebuffer))                                 \
-  X(void, glFramebufferTexture2D,                                                                 \
-    (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level))            \
-  X(void, glFramebufferTextureLayer,                                                              \
-    (GLenum target, GLenum attachment, GLuint texture, GLint level, GLint layer))                 \
-  X(GLenum, glCheckFramebufferStatus, (GLenum target))                                            \
-  X(void, glBlitFramebuffer,                                                                      \
-    (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1,   \
-     GLint dstY1, GLbitfield mask, GLenum filter))                                                \
-  X(void, glDrawBuffers, (GLsizei n, const GLenum* bufs))                                         \
-  X(void, glGenerateMipmap, (GLenum target))                                                      \
-  X(void, glClearBufferfv, (GLenum buffer, GLint drawbuffer, const GLfloat* value))               \
-  /* synchronisation and queries */                                                               \
-  X(GLsync, glFenceSync, (GLenum condition, GLbitfield flags))                                    \
-  X(GLenum, glClientWaitSync, (GLsync sync, GLbitfield flags, GLuint64 timeout))                  \
-  X(void, glDeleteSync, (GLsync sync))                                                            \
+#define PLUMORA_GL_ENTRY_POINTS(X)                                                                 \
+  /* texture units and blending */                                                                 \
+  X(void, glActiveTexture, (GLenum texture))                                                       \
+  X(void, glBlendEquation, (GLenum mode))                                                          \
+  X(void, glBlendEquationSeparate, (GLenum modeRGB, GLenum modeAlpha))                             \
+  X(void, glBlendFuncSeparate,                                                                     \
+    (GLenum sfactorRGB, GLenum dfactorRGB, GLenum sfactorAlpha, GLenum dfactorAlpha))              \
+  X(void, glBlendColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                 \
+  X(void, glTexImage3D,                                                                            \
+    (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,              \
+     GLsizei depth, GLint border, GLenum format, GLenum type, const void* pixels))                 \
+  X(void, glTexSubImage3D,                                                                         \
+    (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width,       \
+     GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* pixels))               \
+  /* buffers */                                                                                    \
+  X(void, glGenBuffers, (GLsizei n, GLuint * buffers))                                             \
+  X(void, glDeleteBuffers, (GLsizei n, const GLuint* buffers))                                     \
+  X(void, glBindBuffer, (GLenum target, GLuint buffer))                                            \
+  X(void, glBufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage))          \
+  X(void, glBufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data))    \
+  X(void*, glMapBufferRange,                                                                       \
+    (GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access))                        \
+  X(GLboolean, glUnmapBuffer, (GLenum target))                                                     \
+  /* shaders and programs */                                                                       \
+  X(GLuint, glCreateShader, (GLenum type))                                                         \
+  X(void, glShaderSource,                                                                          \
+    (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length))              \
+  X(void, glCompileShader, (GLuint shader))                                                        \
+  X(void, glGetShaderiv, (GLuint shader, GLenum pname, GLint * params))                            \
+  X(void, glGetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei * length, GLchar * log))    \
+  X(void, glDeleteShader, (GLuint shader))                                                         \
+  X(GLuint, glCreateProgram, (void))                                                               \
+  X(void, glAttachShader, (GLuint program, GLuint shader))                                         \
+  X(void, glDetachShader, (GLuint program, GLuint shader))                                         \
+  X(void, glLinkProgram, (GLuint program))                                                         \
+  X(void, glGetProgramiv, (GLuint program, GLenum pname, GLint * params))                          \
+  X(void, glGetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei * length, GLchar * log))  \
+  X(void, glDeleteProgram, (GLuint program))                                                       \
+  X(void, glUseProgram, (GLuint program))                                                          \
+  X(GLint, glGetUniformLocation, (GLuint program, const GLchar* name))                             \
+  X(GLint, glGetAttribLocation, (GLuint program, const GLchar* name))                              \
+  X(void, glBindAttribLocation, (GLuint program, GLuint index, const GLchar* name))                \
+  X(void, glBindFragDataLocation, (GLuint program, GLuint color, const GLchar* name))              \
+  /* uniforms */                                                                                   \
+  X(void, glUniform1f, (GLint location, GLfloat v0))                                               \
+  X(void, glUniform2f, (GLint location, GLfloat v0, GLfloat v1))                                   \
+  X(void, glUniform3f, (GLint location, GLfloat v0, GLfloat v1, GLfloat v2))                       \
+  X(void, glUniform4f, (GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3))           \
+  X(void, glUniform1i, (GLint location, GLint v0))                                                 \
+  X(void, glUniform2i, (GLint location, GLint v0, GLint v1))                                       \
+  X(void, glUniform1fv, (GLint location, GLsizei count, const GLfloat* value))                     \
+  X(void, glUniform2fv, (GLint location, GLsizei count, const GLfloat* value))                     \
+  X(void, glUniform3fv, (GLint location, GLsizei count, const GLfloat* value))                     \
+  X(void, glUniform4fv, (GLint location, GLsizei count, const GLfloat* value))                     \
+  X(void, glUniform1iv, (GLint location, GLsizei count, const GLint* value))                       \
+  X(void, glUniformMatrix3fv,                                                                      \
+    (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value))                    \
+  X(void, glUniformMatrix4fv,                                                                      \
+    (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value))                    \
+  /* vertex arrays and drawing */                                                                  \
+  X(void, glGenVertexArrays, (GLsizei n, GLuint * arrays))                                         \
+  X(void, glDeleteVertexArrays, (GLsizei n, const GLuint* arrays))                                 \
+  X(void, glBindVertexArray, (GLuint array))                                                       \
+  X(void, glEnableVertexAttribArray, (GLuint index))                                               \
+  X(void, glDisableVertexAttribArray, (GLuint index))                                              \
+  X(void, glVertexAttribPointer,                                                                   \
+    (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,                  \
+     const void* pointer))                                                                         \
+  X(void, glVertexAttribDivisor, (GLuint index, GLuint divisor))                                   \
+  X(void, glDrawArraysInstanced, (GLenum mode, GLint first, GLsizei count, GLsizei instancecount)) \
+  X(void, glDrawElementsInstanced,                                                                 \
+    (GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instancecount))         \
+  /* framebuffers */                                                                               \
+  X(void, glGenFramebuffers, (GLsizei n, GLuint * framebuffers))                                   \
+  X(void, glDeleteFramebuffers, (GLsizei n, const GLuint* framebuffers))                           \
+  X(void, glBindFramebuffer, (GLenum target, GLuint framebuffer))                                  \
+  X(void, glFramebufferTexture2D,                                                                  \
+    (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level))             \
+  X(void, glFramebufferTextureLayer,                                                               \
+    (GLenum target, GLenum attachment, GLuint texture, GLint level, GLint layer))                  \
+  X(GLenum, glCheckFramebufferStatus, (GLenum target))                                             \
+  X(void, glBlitFramebuffer,                                                                       \
+    (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1,    \
+     GLint dstY1, GLbitfield mask, GLenum filter))                                                 \
+  X(void, glDrawBuffers, (GLsizei n, const GLenum* bufs))                                          \
+  X(void, glGenerateMipmap, (GLenum target))                                                       \
+  X(void, glClearBufferfv, (GLenum buffer, GLint drawbuffer, const GLfloat* value))                \
+  /* synchronisation and queries */                                                                \
+  X(GLsync, glFenceSync, (GLenum condition, GLbitfield flags))                                     \
+  X(GLenum, glClientWaitSync, (GLsync sync, GLbitfield flags, GLuint64 timeout))                   \
+  X(void, glDeleteSync, (GLsync sync))                                                             \
   X(const GLubyte*, glGetStringi, (GLenum name, GLuint index))
 
 namespace fx {

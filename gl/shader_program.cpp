@@ -1,11 +1,12 @@
-// ShaderProgram: include expansion, compile and link with exact failure messages on stderr, and
-// the uniform-location cache.
+// ShaderProgram: include expansion, compile and link with exact failure messages on stderr and in
+// the host's log, and the uniform-location cache.
 #include "gl/shader_program.h"
 
 #include <cassert>
 #include <cstdio>
 
 #include "embedded/shader_sources.h"
+#include "shell/host_log.h"
 
 namespace fx {
 namespace {
@@ -39,6 +40,16 @@ GLuint compileStage(GLenum type, const std::string& source, std::string& log) {
   return 0;
 }
 
+// Prints "[REZOV] <what> <name> failed:\n<log>\n" to standard error on every failure and sends
+// the same text to the host's log, once per text: a host that retries instantiation would
+// otherwise fill its log with the same build log.
+void reportBuildFailure(const char* what, const char* name, const std::string& log) {
+  std::string text = "[REZOV] ";
+  text.append(what).append(" ").append(name).append(" failed:\n").append(log);
+  std::fprintf(stderr, "%s\n", text.c_str());
+  logToHostOnce(text.c_str());
+}
+
 }  // namespace
 
 std::string expandIncludes(std::string_view source) {
@@ -68,13 +79,13 @@ bool ShaderProgram::build(const char* fragmentSource, const char* name, const ch
 
   const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexText, buildLog);
   if (vertex == 0) {
-    std::fprintf(stderr, "[REZOV] shader %s failed:\n%s\n", shownName, buildLog.c_str());
+    reportBuildFailure("shader", shownName, buildLog);
     return false;
   }
   const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentText, buildLog);
   if (fragment == 0) {
     glDeleteShader(vertex);
-    std::fprintf(stderr, "[REZOV] shader %s failed:\n%s\n", shownName, buildLog.c_str());
+    reportBuildFailure("shader", shownName, buildLog);
     return false;
   }
 
@@ -94,7 +105,7 @@ bool ShaderProgram::build(const char* fragmentSource, const char* name, const ch
   char buffer[kLogBufferSize] = {};
   glGetProgramInfoLog(programName, kLogBufferSize - 1, nullptr, buffer);
   buildLog += buffer;
-  std::fprintf(stderr, "[REZOV] link %s failed:\n%s\n", shownName, buildLog.c_str());
+  reportBuildFailure("link", shownName, buildLog);
   glDeleteProgram(programName);
   programName = 0;
   return false;

@@ -35,8 +35,14 @@ std::string ProgressBar::line(int done, int totalFrames, double seconds) {
   totalFrames = std::max(totalFrames, 1);
   done = std::clamp(done, 0, totalFrames);
   const int filled = done * kWidth / totalFrames;
-  std::string bar = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                    std::string(static_cast<std::size_t>(kWidth - filled), '.') + "]";
+  // Appended, not added: GCC 12 at -O3 takes "[" + std::string for an overlapping copy (a false
+  // -Wrestrict).
+  std::string bar;
+  bar.reserve(kWidth + 2 + 96);
+  bar.append(1, '[')
+      .append(static_cast<std::size_t>(filled), '#')
+      .append(static_cast<std::size_t>(kWidth - filled), '.')
+      .append(1, ']');
   const double rate = seconds > 0.0 ? done / seconds : 0.0;
   char tail[96];
   if (rate > 0.0) {

@@ -1,7 +1,7 @@
 // The render job. Index:
 //   helpers       pixel conversion, printing of the information records and the parameter table
 //   FrameLoop     settings and ramps applied per frame, progress
-//   clip outputs  one PNG, a PNG sequence, an H.264 or ProRes clip
+//   clip outputs  one PNG, a PNG sequence, an H.264, ProRes or HAP clip
 //   sheet         the eight styles tiled with captions
 //   runRender     the order of a run
 #include "host/render_job.h"
@@ -31,7 +31,8 @@ namespace {
 
 // ---- helpers ------------------------------------------------------------------------------------
 
-// Turns the plug-in's premultiplied RGBA8 into straight alpha, as PNG and ProRes files store it.
+// Turns the plug-in's premultiplied RGBA8 into straight alpha, as PNG, ProRes and HAP Alpha files
+// store it.
 void unpremultiply(std::vector<std::uint8_t>& rgba) {
   for (std::size_t i = 0; i < rgba.size(); i += 4) {
     const int a = rgba[i + 3];
@@ -172,8 +173,8 @@ void reportHostState(std::FILE* err, const FrameDriver& driver) {
 // ---- clip outputs -------------------------------------------------------------------------------
 
 bool renderClip(std::FILE* out, std::FILE* err, const RenderOptions& options, OutputKind kind,
-                const std::string& output, double fps, HeadlessGl& gl, FrameDriver& driver,
-                const Automation& automation, std::string& error) {
+                VideoCodec codec, const std::string& output, double fps, HeadlessGl& gl,
+                FrameDriver& driver, const Automation& automation, std::string& error) {
   const int count = framesToDraw(options, kind);
   const int width = gl.width();
   const int height = gl.height();
@@ -192,12 +193,17 @@ bool renderClip(std::FILE* out, std::FILE* err, const RenderOptions& options, Ou
   } else if (!staged.begin(output, error)) {
     return false;
   }
-  if (kind == OutputKind::Mp4 || kind == OutputKind::Mov) {
-    if (kind == OutputKind::Mp4 && (width % 2 || height % 2)) {
-      std::fprintf(err, "plumora-render: note: H.264 needs even sizes; %dx%d is padded to %dx%d\n",
-                   width, height, width + width % 2, height + height % 2);
+  const bool clip = kind == OutputKind::Mp4 || kind == OutputKind::Mov;
+  if (clip) {
+    const int storedWidth = storedSize(codec, width);
+    const int storedHeight = storedSize(codec, height);
+    if (storedWidth != width || storedHeight != height) {
+      std::fprintf(
+          err,
+          "plumora-render: note: %s needs sizes in multiples of %d; %dx%d is padded to %dx%d\n",
+          codec == VideoCodec::H264 ? "H.264" : "HAP", codec == VideoCodec::H264 ? 2 : 4, width,
+          height, storedWidth, storedHeight);
     }
-    const VideoCodec codec = kind == OutputKind::Mp4 ? VideoCodec::H264 : VideoCodec::ProRes4444;
     if (!encoder.open(options.ffmpeg, codec, width, height, fps, staged.temporaryPath(), error)) {
       return false;
     }
@@ -214,9 +220,9 @@ bool renderClip(std::FILE* out, std::FILE* err, const RenderOptions& options, Ou
       error = "cannot read the frame back from GL";
       break;
     }
-    // H.264 has no alpha: premultiplied colour is the picture over black, which is what it shows.
-    if (kind != OutputKind::Mp4) unpremultiply(pixels);
-    if (kind == OutputKind::Mp4 || kind == OutputKind::Mov) {
+    // A clip without alpha stores premultiplied colour: the picture over black, which it shows.
+    if (!clip || keepsAlpha(codec)) unpremultiply(pixels);
+    if (clip) {
       if (!encoder.write(pixels.data(), error)) break;
     } else if (kind == OutputKind::PngSequence) {
       std::string path;
@@ -240,11 +246,10 @@ bool renderClip(std::FILE* out, std::FILE* err, const RenderOptions& options, Ou
     failSequence();
     return false;
   }
-  if ((kind == OutputKind::Mp4 || kind == OutputKind::Mov) && !encoder.close(error)) return false;
+  if (clip && !encoder.close(error)) return false;
   if (kind != OutputKind::PngSequence && !staged.commit(error)) return false;
 
-  const char* what = kind == OutputKind::Mp4   ? "H.264 clip"
-                     : kind == OutputKind::Mov ? "ProRes 4444 clip with alpha"
+  const char* what = clip                      ? clipDescription(codec)
                      : kind == OutputKind::Png ? "frame"
                                                : "PNG frames";
   std::fprintf(out, "wrote %s (%s, %dx%d, %d frame%s at %g fps)\n", output.c_str(), what, width,
@@ -325,6 +330,7 @@ int runRender(const RenderOptions& options, std::FILE* out, std::FILE* err) {
 
   // Everything that can be checked without the module is checked first.
   OutputKind kind = OutputKind::Png;
+  VideoCodec codec = VideoCodec::H264;
   if (!queryRun) {
     if (sheetRun) {
       if (!outputKindOf(kind, options.sheet, error) || kind != OutputKind::Png) {
@@ -333,7 +339,11 @@ int runRender(const RenderOptions& options, std::FILE* out, std::FILE* err) {
       if (!checkOutputFolder(options.sheet, error)) return fail(kRenderUsage, error);
     } else {
       if (!outputKindOf(kind, output, error)) return fail(kRenderUsage, error);
+      if (!clipCodecOf(codec, kind, options.codec, error)) return fail(kRenderUsage, error);
       if (!checkOutputFolder(output, error)) return fail(kRenderUsage, error);
+    }
+    if (sheetRun && !options.codec.empty()) {
+      return fail(kRenderUsage, "--codec applies to a .mov clip, not to a --sheet");
     }
   }
   // A sheet needs only the time for the ink to rise: ten frames a second keep it quick.
@@ -400,7 +410,7 @@ int runRender(const RenderOptions& options, std::FILE* out, std::FILE* err) {
 
   if (!applySettings(*driver, automation, error)) return fail(kRenderUsage, error);
   const bool done =
-      renderClip(out, err, options, kind, output, fps, gl, *driver, automation, error);
+      renderClip(out, err, options, kind, codec, output, fps, gl, *driver, automation, error);
   driver->stop();
   reportHostState(err, *driver);
   return done ? kRenderOk : fail(kRenderFailed, error);

@@ -43,9 +43,9 @@ const char* const kRenderHelp =
 
 namespace {
 
-constexpr const char* kValueOptions[] = {"--plugin", "--size", "--fps",    "--frames", "--duration",
-                                         "--bpm",    "--set",  "--ramp",   "--line1",  "--line2",
-                                         "--style",  "--font", "--output", "--sheet",  "--ffmpeg"};
+constexpr const char* kValueOptions[] = {
+    "--plugin", "--size",  "--fps",   "--frames", "--duration", "--bpm",   "--set",    "--ramp",
+    "--line1",  "--line2", "--style", "--font",   "--output",   "--sheet", "--ffmpeg", "--codec"};
 constexpr const char* kFlagOptions[] = {"--info", "--list-params", "--help"};
 
 std::string lower(std::string_view text) {
@@ -54,8 +54,13 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+// Appends rather than adds: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy
+// (a false -Wrestrict).
 std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.append(1, '"').append(text).append(1, '"');
+  return out;
 }
 
 // Parses the whole text as a finite number.
@@ -278,6 +283,8 @@ bool parseRenderArguments(RenderOptions& options, const std::vector<std::string>
         return false;
       }
       options.sheet = value;
+    } else if (option == "--codec") {
+      options.codec = value;
     } else if (option == "--ffmpeg") {
       options.ffmpeg = value;
     }
@@ -316,6 +323,38 @@ bool outputKindOf(OutputKind& kind, const std::string& path, std::string& error)
   error = "cannot tell what to write for " + quoted(path) +
           ": use a .png file, a .png pattern with %04d (one file per frame), .mp4 (H.264) or "
           ".mov (ProRes 4444 with alpha)";
+  return false;
+}
+
+bool clipCodecOf(VideoCodec& codec, OutputKind kind, const std::string& name, std::string& error) {
+  struct Named {
+    const char* name;
+    VideoCodec codec;
+  };
+  static constexpr Named kMovCodecs[] = {{"prores", VideoCodec::ProRes4444},
+                                         {"hap", VideoCodec::Hap},
+                                         {"hap-alpha", VideoCodec::HapAlpha},
+                                         {"hap-q", VideoCodec::HapQ}};
+  if (name.empty()) {
+    codec = kind == OutputKind::Mp4 ? VideoCodec::H264 : VideoCodec::ProRes4444;
+    return true;
+  }
+  if (kind != OutputKind::Mov) {
+    error = "--codec " + name +
+            " writes a .mov clip; name the output clip.mov (.mp4 is always "
+            "H.264, PNG needs no codec)";
+    return false;
+  }
+  std::vector<std::string> names;
+  for (const Named& entry : kMovCodecs) {
+    if (lower(name) == entry.name) {
+      codec = entry.codec;
+      return true;
+    }
+    names.emplace_back(entry.name);
+  }
+  error = "unknown codec " + quoted(name) + suggestion(name, names) +
+          " (a .mov takes prores, hap, hap-alpha or hap-q)";
   return false;
 }
 

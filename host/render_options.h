@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/frame_driver.h"
+#include "host/video_encoder.h"
 
 namespace fx::host {
 
@@ -18,7 +19,7 @@ enum class OutputKind {
   Png,          // one PNG: the last frame drawn
   PngSequence,  // one PNG per frame: the path holds a printf pattern such as %04d
   Mp4,          // H.264 clip through ffmpeg (no alpha)
-  Mov,          // ProRes 4444 clip through ffmpeg (with alpha)
+  Mov,          // a .mov clip through ffmpeg: ProRes 4444 with alpha, or HAP (--codec)
 };
 
 struct RenderOptions {
@@ -41,6 +42,7 @@ struct RenderOptions {
   std::vector<Ramp> ramps;
   std::string output;  // -o; "" when not given
   std::string sheet;   // --sheet; "" when not given
+  std::string codec;   // --codec as typed; "" for the output's own (H.264 or ProRes 4444)
   std::string ffmpeg = "ffmpeg";
   bool info = false;
   bool listParams = false;
@@ -56,6 +58,11 @@ bool parseRenderArguments(RenderOptions& options, const std::vector<std::string>
 
 // The kind of output a -o path asks for; false (with the accepted forms) for other extensions.
 bool outputKindOf(OutputKind& kind, const std::string& path, std::string& error);
+
+// The codec of a clip: --codec `name` (hap, hap-alpha, hap-q, prores; any case) for a .mov, else
+// the output's own (H.264 for .mp4, ProRes 4444 for .mov). False, saying what fits, for an unknown
+// name or a --codec on an output that is not a .mov.
+bool clipCodecOf(VideoCodec& codec, OutputKind kind, const std::string& name, std::string& error);
 
 // Expands a frame pattern: one printf-style integer conversion (%d, %4d or %04d) is replaced by
 // n, and "%%" by "%". False for any other use of "%" (a pattern is never handed to printf).

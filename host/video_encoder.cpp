@@ -5,6 +5,71 @@
 
 namespace fx::host {
 
+bool keepsAlpha(VideoCodec codec) {
+  return codec == VideoCodec::ProRes4444 || codec == VideoCodec::HapAlpha;
+}
+
+int storedSize(VideoCodec codec, int pixels) {
+  switch (codec) {
+    case VideoCodec::H264:
+      return (pixels + 1) / 2 * 2;
+    case VideoCodec::Hap:
+    case VideoCodec::HapAlpha:
+    case VideoCodec::HapQ:
+      return (pixels + 3) / 4 * 4;
+    case VideoCodec::ProRes4444:
+      break;
+  }
+  return pixels;
+}
+
+const char* clipDescription(VideoCodec codec) {
+  switch (codec) {
+    case VideoCodec::H264:
+      return "H.264 clip";
+    case VideoCodec::ProRes4444:
+      return "ProRes 4444 clip with alpha";
+    case VideoCodec::Hap:
+      return "HAP clip";
+    case VideoCodec::HapAlpha:
+      return "HAP Alpha clip";
+    case VideoCodec::HapQ:
+      return "HAP Q clip";
+  }
+  return "clip";
+}
+
+const char* encoderName(VideoCodec codec) {
+  switch (codec) {
+    case VideoCodec::H264:
+      return "libx264";
+    case VideoCodec::ProRes4444:
+      return "prores_ks";
+    case VideoCodec::Hap:
+    case VideoCodec::HapAlpha:
+    case VideoCodec::HapQ:
+      return "hap";
+  }
+  return "";
+}
+
+namespace {
+
+// True when ffmpeg's encoder list (" V..... name   description" lines) names `encoder`.
+bool listsEncoder(const std::string& list, const std::string& encoder) {
+  const std::string word = " " + encoder + " ";
+  std::size_t start = 0;
+  while (start < list.size()) {
+    std::size_t end = list.find('\n', start);
+    if (end == std::string::npos) end = list.size();
+    if (list.substr(start, end - start).find(word) != std::string::npos) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<std::string> VideoEncoder::arguments(const std::string& program, VideoCodec codec,
                                                  int width, int height, double fps,
                                                  const std::string& path) {
@@ -28,6 +93,14 @@ std::vector<std::string> VideoEncoder::arguments(const std::string& program, Vid
                  "-movflags", "+faststart"});
     args.insert(args.end(), colour.begin(), colour.end());
     args.insert(args.end(), {"-f", "mp4", path});
+  } else if (codec != VideoCodec::ProRes4444) {
+    // HAP compresses 4x4 blocks: other sizes are padded with transparent black. It stores RGB(A)
+    // as it is, so no colour matrix applies.
+    const char* format = codec == VideoCodec::Hap        ? "hap"
+                         : codec == VideoCodec::HapAlpha ? "hap_alpha"
+                                                         : "hap_q";
+    args.insert(args.end(), {"-vf", "pad=ceil(iw/4)*4:ceil(ih/4)*4:color=black@0", "-c:v", "hap",
+                             "-format", format, "-f", "mov", path});
   } else {
     args.insert(args.end(), {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-c:v",
                              "prores_ks", "-profile:v", "4444", "-pix_fmt", "yuva444p10le",
@@ -42,6 +115,19 @@ bool VideoEncoder::open(const std::string& ffmpeg, VideoCodec codec, int width, 
                         double fps, const std::string& path, std::string& error) {
   program = ffmpeg;
   frameBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  // A build of ffmpeg without the encoder would fail only after the first frame, with its own
+  // terse message; its encoder list tells before anything is drawn. When the list cannot be read,
+  // the encode itself reports what is wrong.
+  std::string encoders;
+  ChildProcess lister;
+  if (lister.run({ffmpeg, "-hide_banner", "-encoders"}, encoders) &&
+      !listsEncoder(encoders, encoderName(codec))) {
+    error = std::string("\"") + ffmpeg + "\" has no " + encoderName(codec) + " encoder for the " +
+            clipDescription(codec) +
+            " (its -encoders list lacks it); Debian's ffmpeg package has it (scripts/"
+            "install-deps.sh), or point --ffmpeg at an ffmpeg that does";
+    return false;
+  }
   if (process.start(arguments(ffmpeg, codec, width, height, fps, path))) return true;
   if (process.notFound()) {
     error = "ffmpeg is needed for video and \"" + ffmpeg +

@@ -2,6 +2,9 @@
 // frames (rows top-down) on its standard input.
 //   H.264: yuv420p, BT.709, sizes padded up to even numbers (the format needs them); no alpha.
 //   ProRes 4444: prores_ks profile 4444, yuva444p10le, keeps alpha (straight, not premultiplied).
+//   HAP, HAP Alpha, HAP Q: ffmpeg's hap encoder in a .mov, the GPU-decoded formats of media
+//   servers; sizes padded up to multiples of 4 (the format's blocks). Only HAP Alpha keeps alpha
+//   (straight); the other two store the picture over black, as H.264 does.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +15,16 @@
 
 namespace fx::host {
 
-enum class VideoCodec { H264, ProRes4444 };
+enum class VideoCodec { H264, ProRes4444, Hap, HapAlpha, HapQ };
+
+// True for the codecs that store the alpha channel (as straight alpha).
+bool keepsAlpha(VideoCodec codec);
+// The frame size a codec stores for a side of `pixels` (padded up to what the format needs).
+int storedSize(VideoCodec codec, int pixels);
+// "H.264 clip", "ProRes 4444 clip with alpha", "HAP clip", "HAP Alpha clip", "HAP Q clip".
+const char* clipDescription(VideoCodec codec);
+// The name of the ffmpeg encoder a codec uses ("libx264", "prores_ks", "hap").
+const char* encoderName(VideoCodec codec);
 
 class VideoEncoder {
  public:
@@ -22,7 +34,8 @@ class VideoEncoder {
                                             int height, double fps, const std::string& path);
 
   // Starts ffmpeg. False with an error that says what to do (a missing ffmpeg suggests installing
-  // it, --ffmpeg or a PNG sequence).
+  // it, --ffmpeg or a PNG sequence; an ffmpeg whose encoder list lacks the codec's encoder says
+  // so before any frame is drawn).
   bool open(const std::string& program, VideoCodec codec, int width, int height, double fps,
             const std::string& path, std::string& error);
 

@@ -1,6 +1,10 @@
 #include "shell/plugin_instances.h"
 
+#include <string>
+
 #include "gl/gl_loader.h"
+#include "gl/gl_missing_entry_points.h"
+#include "shell/instance_start_report.h"
 #include "shell/plugin_info.h"
 
 namespace fx {
@@ -49,15 +53,24 @@ std::uint64_t instantiateGl(const FFGLViewportStruct* viewport) {
     delete instance;
     return FF_FAIL;
   }
-  if (!applyDefaults(*instance, *queryObject) || !ensureGlLoaded()) {
+  if (!applyDefaults(*instance, *queryObject)) {
+    delete instance;
+    return FF_FAIL;
+  }
+  if (!ensureGlLoaded()) {
+    const std::string reason = "OpenGL entry points missing: " + missingGlEntryPoints();
+    reportInstanceFailed(reason.c_str());
     delete instance;
     return FF_FAIL;
   }
   if (instance->glInit(*viewport) != FF_SUCCESS) {
+    // What failed (a shader build, a vertex array) has been reported where it happened.
+    reportInstanceFailed("its GPU resources could not be created");
     instance->glRelease();
     delete instance;
     return FF_FAIL;
   }
+  reportInstanceStarted();
   return reinterpret_cast<std::uint64_t>(instance);
 }
 

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cassert>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #include "gl/texture2d.h"
+#include "shell/host_log.h"
 #include "text/stb_image_decode.h"
 
 namespace fx {
@@ -89,13 +91,23 @@ FontAtlas::~FontAtlas() {
 bool FontAtlas::load(const FontDescriptor& font) {
   release();
   const std::shared_ptr<const AtlasPixels> pixels = cachedPixels(font);
-  if (!pixels) return false;
+  char message[256];
+  if (!pixels) {
+    std::snprintf(message, sizeof message, "[REZOV] font atlas %s could not be decoded",
+                  font.name ? font.name : "?");
+    reportFailure(message);
+    return false;
+  }
 
   // Uploaded outside the cache lock, into the calling instance's own context.
   Texture2D upload;
   if (!upload.recreate(pixels->width, pixels->height, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE,
                        pixels->rgba.data(), GL_RGBA, GL_UNSIGNED_BYTE, /*mipmaps=*/true)) {
     upload.release();
+    std::snprintf(message, sizeof message,
+                  "[REZOV] font atlas %s (%dx%d RGBA8 with mipmaps) could not be uploaded",
+                  font.name ? font.name : "?", pixels->width, pixels->height);
+    reportFailure(message);
     return false;
   }
   texture = upload.name;

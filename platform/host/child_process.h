@@ -1,6 +1,6 @@
 // ChildProcess: another program started without a shell (fork and execvp with an argument
 // vector), fed through a pipe on its standard input, and always reaped. Its standard output and
-// error stream are this process's.
+// error stream are this process's, except that run() collects its standard output.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,11 @@ class ChildProcess {
   // SIGPIPE (this process ignores SIGPIPE from the first start on).
   bool start(const std::vector<std::string>& arguments);
 
+  // Starts the program with an empty standard input, collects its standard output into `output`
+  // until it ends and reaps it; true when it exited with status 0 (error() and notFound() as for
+  // start otherwise).
+  bool run(const std::vector<std::string>& arguments, std::string& output);
+
   // Writes all `size` bytes to the child's standard input; false when the child stopped reading.
   bool write(const void* data, std::size_t size);
 
@@ -39,6 +44,7 @@ class ChildProcess {
 
  private:
   bool reap();
+  bool startWithOutput(const std::vector<std::string>& arguments, int* outputFd);
 
   int pid = -1;      // -1 when no child runs
   int inputFd = -1;  // write end of the child's standard input, -1 when closed

@@ -21,6 +21,28 @@ void closeFd(int& fd) {
 }  // namespace
 
 bool ChildProcess::start(const std::vector<std::string>& arguments) {
+  return startWithOutput(arguments, nullptr);
+}
+
+bool ChildProcess::run(const std::vector<std::string>& arguments, std::string& output) {
+  output.clear();
+  int outputFd = -1;
+  if (!startWithOutput(arguments, &outputFd)) return false;
+  closeFd(inputFd);  // nothing to say: the program sees the end of its input at once
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(outputFd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+  closeFd(outputFd);
+  return reap();
+}
+
+// Starts the program; with outputFd, its standard output goes to a pipe whose read end is
+// stored there (the caller closes it).
+bool ChildProcess::startWithOutput(const std::vector<std::string>& arguments, int* outputFd) {
   kill();
   errorText.clear();
   missingProgram = false;
@@ -47,16 +69,25 @@ bool ChildProcess::start(const std::vector<std::string>& arguments) {
     ::close(input[1]);
     return false;
   }
+  int output[2] = {-1, -1};
+  if (outputFd != nullptr && ::pipe2(output, O_CLOEXEC) != 0) {
+    errorText = std::string("cannot make a pipe: ") + std::strerror(errno);
+    for (int fd : {input[0], input[1], report[0], report[1]}) ::close(fd);
+    return false;
+  }
   const pid_t child = ::fork();
   if (child < 0) {
     errorText = std::string("cannot fork: ") + std::strerror(errno);
-    for (int fd : {input[0], input[1], report[0], report[1]}) ::close(fd);
+    for (int fd : {input[0], input[1], report[0], report[1], output[0], output[1]}) {
+      if (fd >= 0) ::close(fd);
+    }
     return false;
   }
   if (child == 0) {
     // In the child only async-signal-safe calls until exec.
     ::signal(SIGPIPE, SIG_DFL);
-    if (::dup2(input[0], STDIN_FILENO) < 0) {
+    if (::dup2(input[0], STDIN_FILENO) < 0 ||
+        (output[1] >= 0 && ::dup2(output[1], STDOUT_FILENO) < 0)) {
       const int failure = errno;
       (void)!::write(report[1], &failure, sizeof failure);
       ::_exit(127);
@@ -68,6 +99,7 @@ bool ChildProcess::start(const std::vector<std::string>& arguments) {
   }
   ::close(input[0]);
   ::close(report[1]);
+  if (output[1] >= 0) ::close(output[1]);
   pid = child;
   inputFd = input[1];
 
@@ -80,11 +112,13 @@ bool ChildProcess::start(const std::vector<std::string>& arguments) {
   ::close(report[0]);
   if (got == static_cast<ssize_t>(sizeof failure)) {
     closeFd(inputFd);
+    closeFd(output[0]);
     reap();
     missingProgram = failure == ENOENT;
     errorText = "cannot run \"" + arguments[0] + "\": " + std::strerror(failure);
     return false;
   }
+  if (outputFd != nullptr) *outputFd = output[0];
   return true;
 }
 

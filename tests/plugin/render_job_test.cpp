@@ -194,6 +194,110 @@ TEST_F(RenderJobTest, MovClipKeepsAlpha) {
   EXPECT_NE(info.find("nb_read_frames=3"), std::string::npos) << info;
 }
 
+// The alpha values of a clip's first frame, decoded by ffmpeg into a PNG with alpha.
+std::vector<int> firstFrameAlphas(const std::string& clip, const std::string& png) {
+  const std::string command = "ffmpeg -v error -y -i '" + clip + "' -frames:v 1 -pix_fmt rgba '" +
+                              png + "' </dev/null 2>&1";
+  std::vector<int> alphas;
+  if (std::system(command.c_str()) != 0) return alphas;
+  const Image image = readPng(png);
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) alphas.push_back(image.rgba[i]);
+  return alphas;
+}
+
+TEST_F(RenderJobTest, EachMovCodecHasItsCodecSizeFramesAndAlpha) {
+  requireFfmpeg();
+  struct Case {
+    const char* codec;
+    const char* size;
+    const char* fourcc;  // the variant, as players tell it
+    bool alpha;
+    const char* stored;  // "WxH" after padding
+  };
+  const Case cases[] = {
+      {"hap", "64x36", "codec_tag_string=Hap1", false, "width=64\nheight=36"},
+      {"hap-alpha", "64x36", "codec_tag_string=Hap5", true, "width=64\nheight=36"},
+      {"HAP-Q", "64x36", "codec_tag_string=HapY", false, "width=64\nheight=36"},
+      {"hap-alpha", "62x34", "codec_tag_string=Hap5", true, "width=64\nheight=36"},
+      {"prores", "64x36", "codec_tag_string=ap4h", true, "width=64\nheight=36"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.codec) + " " + c.size);
+    const std::string clip = path("clip.mov");
+    ASSERT_EQ(render({"--size", c.size, "--frames", "3", "--set", "Background=Transparent",
+                      "--codec", c.codec, "-o", clip}),
+              0)
+        << err;
+    const std::string info = probe(clip, "codec_name,codec_tag_string,width,height,nb_read_frames");
+    const bool prores = std::string(c.codec) == "prores";
+    EXPECT_NE(info.find(prores ? "codec_name=prores" : "codec_name=hap"), std::string::npos)
+        << info;
+    EXPECT_NE(info.find(c.fourcc), std::string::npos) << info;
+    EXPECT_NE(info.find(c.stored), std::string::npos) << info;
+    EXPECT_NE(info.find("nb_read_frames=3"), std::string::npos) << info;
+    EXPECT_EQ(std::string(c.size) != "64x36", err.find("is padded to 64x36") != std::string::npos)
+        << err;
+
+    // On a transparent background a codec with alpha keeps clear pixels; one without stores the
+    // picture over black, opaque everywhere.
+    const std::vector<int> alphas = firstFrameAlphas(clip, path("first.png"));
+    ASSERT_FALSE(alphas.empty()) << "the clip could not be decoded";
+    const auto clear = std::count(alphas.begin(), alphas.end(), 0);
+    const auto opaque = std::count(alphas.begin(), alphas.end(), 255);
+    if (c.alpha) {
+      EXPECT_GT(clear, static_cast<long>(alphas.size() / 2));
+    } else {
+      EXPECT_EQ(opaque, static_cast<long>(alphas.size()));
+    }
+    fs::remove(path("first.png"));
+    EXPECT_EQ(files(), std::vector<std::string>{"clip.mov"});
+    fs::remove(clip);
+  }
+}
+
+TEST_F(RenderJobTest, AnFfmpegWithoutTheEncoderIsNamedBeforeAnyFrameIsDrawn) {
+  requireFfmpeg();
+  // An ffmpeg built without HAP: the real one with hap taken out of its encoder list.
+  const std::string noHap = path("ffmpeg-without-hap");
+  {
+    std::ofstream script(noHap);
+    script << "#!/bin/sh\ncase \" $* \" in *\" -encoders \"*) ffmpeg \"$@\" | grep -v ' hap '; "
+              "exit 0;; esac\nexec ffmpeg \"$@\"\n";
+  }
+  fs::permissions(noHap, fs::perms::owner_all);
+  for (const char* codec : {"hap", "hap-alpha", "hap-q"}) {
+    EXPECT_EQ(render({"--size", "64x36", "--frames", "2", "--codec", codec, "--ffmpeg", noHap, "-o",
+                      path("clip.mov")}),
+              1);
+    EXPECT_NE(err.find("\"" + noHap + "\" has no hap encoder for the HAP"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("Debian's ffmpeg package has it"), std::string::npos) << err;
+    EXPECT_EQ(files(), std::vector<std::string>{"ffmpeg-without-hap"}) << codec;
+  }
+  // The same ffmpeg still writes ProRes.
+  EXPECT_EQ(render({"--size", "64x36", "--frames", "2", "--ffmpeg", noHap, "-o", path("p.mov")}), 0)
+      << err;
+}
+
+TEST_F(RenderJobTest, CodecMustSuitTheOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string errorPart;
+  };
+  const Case cases[] = {
+      {{"--codec", "hap", "-o", path("clip.mp4")}, "writes a .mov clip; name the output clip.mov"},
+      {{"--codec", "hap", "-o", path("frame.png")}, "writes a .mov clip"},
+      {{"--codec", "hapq", "-o", path("clip.mov")},
+       "unknown codec \"hapq\"; did you mean \"hap\" or \"hap-q\"?"},
+      {{"--codec", "hap", "--sheet", path("s.png")}, "--codec applies to a .mov clip"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(render(c.args), 2) << c.args[1];
+    EXPECT_NE(err.find(c.errorPart), std::string::npos) << err;
+    EXPECT_TRUE(files().empty());
+  }
+}
+
 TEST_F(RenderJobTest, FailuresLeaveNoFileBehind) {
   // A program that takes the frames and then fails, as ffmpeg does on a full disk.
   const std::string failing = path("failing-ffmpeg");

@@ -1,4 +1,4 @@
-// UTF-8 repair rules and the title's upper-casing table.
+// Title text decoding (UTF-8, else Windows-1252) and the title's upper-casing table.
 #include "text/utf8.h"
 
 #include <gtest/gtest.h>
@@ -25,39 +25,76 @@ void PrintTo(const DecodeCase& c, std::ostream* os) {
 
 class DecodeUtf8 : public testing::TestWithParam<DecodeCase> {};
 
-TEST_P(DecodeUtf8, RepairsAsDescribed) {
+TEST_P(DecodeUtf8, DecodesAsUtf8OrWindows1252) {
   const DecodeCase& c = GetParam();
   CodePoints out{0xDEAD};  // stale contents must be replaced
   fx::decodeUtf8(out, c.bytes);
   EXPECT_EQ(out, c.expected) << c.what;
 }
 
+// Well-formed UTF-8 is decoded; everything else is Windows-1252, byte by byte.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DecodeUtf8,
-    testing::Values(DecodeCase{"empty", "", {}},
-                    DecodeCase{"ascii", "HI 1!", {'H', 'I', ' ', '1', '!'}},
-                    DecodeCase{"two-byte", "\xC3\xA9", {0xE9}},
-                    DecodeCase{"three-byte", "\xE2\x82\xAC", {0x20AC}},
-                    DecodeCase{"four-byte", "\xF0\x9F\x98\x80", {0x1F600}},
-                    DecodeCase{"four-byte highest lead bits", "\xF4\x8F\xBF\xBF", {0x10FFFF}},
-                    DecodeCase{"broken lead dropped, next byte read afresh", "\xC3\x41", {'A'}},
-                    DecodeCase{"broken 3-byte lead: continuation then stray",
-                               "\xE2\x82\x41",
-                               {'A'}},  // E2 dropped, 82 stray, 41 kept
-                    DecodeCase{"broken 4-byte lead resumes at a new lead",
-                               "\xF0\xC3\xA9"
-                               "AB",
-                               {0xE9, 'A', 'B'}},
-                    DecodeCase{"truncated tail ends decoding", "AB\xE2\x82", {'A', 'B'}},
-                    DecodeCase{"truncated 4-byte tail", "A\xF0\x9F\x98", {'A'}},
-                    DecodeCase{"lone lead at the end", "A\xC3", {'A'}},
-                    DecodeCase{"byte-order mark at the start", "\xEF\xBB\xBFHI", {'H', 'I'}},
-                    DecodeCase{"byte-order mark in the middle", "H\xEF\xBB\xBFI", {'H', 'I'}},
-                    DecodeCase{"stray continuations dropped", "\x80H\xBFI\x9F", {'H', 'I'}},
-                    DecodeCase{"F8..FF dropped", "\xF8H\xFCI\xFF", {'H', 'I'}},
-                    DecodeCase{"overlong form passed on", "\xC0\x80", {0x0}},
-                    DecodeCase{"surrogate passed on", "\xED\xA0\x80", {0xD800}},
-                    DecodeCase{"above U+10FFFF passed on", "\xF7\xBF\xBF\xBF", {0x1FFFFF}}));
+    Utf8, DecodeUtf8,
+    testing::Values(
+        DecodeCase{"empty", "", {}}, DecodeCase{"ascii", "HI 1!", {'H', 'I', ' ', '1', '!'}},
+        DecodeCase{"two-byte", "\xC3\xA9", {0xE9}},
+        DecodeCase{"three-byte", "\xE2\x82\xAC", {0x20AC}},
+        DecodeCase{"four-byte", "\xF0\x9F\x98\x80", {0x1F600}},
+        DecodeCase{"four-byte highest lead bits", "\xF4\x8F\xBF\xBF", {0x10FFFF}},
+        DecodeCase{"lowest three-byte after E0", "\xE0\xA0\x80", {0x800}},
+        DecodeCase{"last before the surrogates", "\xED\x9F\xBF", {0xD7FF}},
+        DecodeCase{"lowest four-byte after F0", "\xF0\x90\x80\x80", {0x10000}},
+        DecodeCase{"byte-order mark at the start", "\xEF\xBB\xBFHI", {'H', 'I'}},
+        DecodeCase{"byte-order mark in the middle", "H\xEF\xBB\xBFI", {'H', 'I'}},
+        DecodeCase{"HELLO ETE in UTF-8",
+                   "HELLO \xC3\x89T\xC3\x89",
+                   {'H', 'E', 'L', 'L', 'O', ' ', 0xC9, 'T', 0xC9}},
+        // A buffer cut through the last character of text that is plainly UTF-8.
+        DecodeCase{"cut-off tail after a whole sequence", "\xC3\x89T\xE2\x82", {0xC9, 'T'}},
+        DecodeCase{"cut-off 4-byte tail after a whole sequence", "\xC3\xA9\xF0\x9F\x98", {0xE9}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows1252, DecodeUtf8,
+    testing::Values(
+        DecodeCase{"HELLO ETE from a Windows host",
+                   "HELLO \xC9T\xC9",
+                   {'H', 'E', 'L', 'L', 'O', ' ', 0xC9, 'T', 0xC9}},
+        DecodeCase{
+            "accented letter last: not a cut-off sequence", "CAF\xC9", {'C', 'A', 'F', 0xC9}},
+        DecodeCase{"lowercase accents", "d\xE9j\xE0", {'d', 0xE9, 'j', 0xE0}},
+        DecodeCase{"A0..FF are Latin-1", "\xA0\xDF\xFF", {0xA0, 0xDF, 0xFF}},
+        DecodeCase{"80..9F through the code page's table",
+                   "\x80\x8A\x8C\x8E\x91\x92\x93\x94\x96\x97\x99\x9A\x9C\x9E\x9F",
+                   {0x20AC, 0x160, 0x152, 0x17D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2013, 0x2014,
+                    0x2122, 0x161, 0x153, 0x17E, 0x178}},
+        DecodeCase{"the five undefined bytes keep their C1 code points",
+                   "\x81\x8D\x8F\x90\x9D",
+                   {0x81, 0x8D, 0x8F, 0x90, 0x9D}},
+        // One broken sequence anywhere makes the whole text Windows-1252, also the
+        // parts that would have been UTF-8 on their own.
+        DecodeCase{"broken lead", "\xC3\x41", {0xC3, 'A'}},
+        DecodeCase{"broken 3-byte lead", "\xE2\x82\x41", {0xE2, 0x201A, 'A'}},
+        DecodeCase{"broken 4-byte lead then UTF-8",
+                   "\xF0\xC3\xA9"
+                   "AB",
+                   {0xF0, 0xC3, 0xA9, 'A', 'B'}},
+        DecodeCase{"cut-off tail after plain ASCII", "AB\xE2\x82", {'A', 'B', 0xE2, 0x201A}},
+        DecodeCase{
+            "cut-off 4-byte tail after plain ASCII", "A\xF0\x9F\x98", {'A', 0xF0, 0x178, 0x2DC}},
+        DecodeCase{"lone lead at the end", "A\xC3", {'A', 0xC3}},
+        DecodeCase{"stray continuations", "\x80H\xBFI\x9F", {0x20AC, 'H', 0xBF, 'I', 0x178}},
+        DecodeCase{"F8..FF", "\xF8H\xFCI\xFF", {0xF8, 'H', 0xFC, 'I', 0xFF}},
+        DecodeCase{"overlong form", "\xC0\x80", {0xC0, 0x20AC}},
+        DecodeCase{"overlong three-byte form", "\xE0\x80\xAF", {0xE0, 0x20AC, 0xAF}},
+        DecodeCase{"surrogate", "\xED\xA0\x80", {0xED, 0xA0, 0x20AC}},
+        DecodeCase{"above U+10FFFF", "\xF4\x90\x80\x80", {0xF4, 0x90, 0x20AC, 0x20AC}},
+        DecodeCase{"F7 lead", "\xF7\xBF\xBF\xBF", {0xF7, 0xBF, 0xBF, 0xBF}},
+        DecodeCase{"byte-order mark bytes are letters here",
+                   "\xEF\xBB\xBF\xC9T",
+                   {0xEF, 0xBB, 0xBF, 0xC9, 'T'}},
+        // The one text the rule misreads: Windows-1252 letters that happen to form a UTF-8
+        // sequence, then a lead byte at the very end, look like UTF-8 cut through its last letter.
+        DecodeCase{"a lead byte last after a UTF-8-looking pair", "\xC3\xA9T\xC9", {0xE9, 'T'}}));
 
 TEST(DecodeUtf8Span, StopsWhenFullAndDropsMarksBeforeCounting) {
   std::array<std::uint32_t, 3> out{};
@@ -69,6 +106,13 @@ TEST(DecodeUtf8Span, StopsWhenFullAndDropsMarksBeforeCounting) {
             3u);
   EXPECT_EQ(out, (std::array<std::uint32_t, 3>{'A', 'B', 0xE9}));
   EXPECT_EQ(fx::decodeUtf8(std::span<std::uint32_t>{}, "ABC"), 0u);
+}
+
+TEST(DecodeUtf8Span, JudgesTheWholeTextEvenWhenOnlyItsStartFits) {
+  std::array<std::uint32_t, 2> out{};
+  // The broken byte lies past what fits; the start is still read as Windows-1252.
+  EXPECT_EQ(fx::decodeUtf8(out, "\xC3\xA9XYZ\xC9Z"), 2u);
+  EXPECT_EQ(out, (std::array<std::uint32_t, 2>{0xC3, 0xA9}));
 }
 
 struct UpperRange {
