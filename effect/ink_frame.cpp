@@ -86,6 +86,7 @@ void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u) {
   setInt(program, "uReach", 1);
   setInt(program, "uDepth", 2);
   setInt(program, "uTurb", 3);
+  setInt(program, "uOpen", 4);
   setFloat(program, "uL", u.l);
   setFloat(program, "uBody", u.body);
   setFloat(program, "uThresh", u.thresh);
@@ -130,7 +131,8 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
 
   res.turbulence.ensure(sizes.turbW, sizes.turbH, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
   // An empty target has no framebuffer of its own: binding it would draw into the default one.
-  if (res.turbulence.empty() || res.letterSdf.empty() || res.reach.empty() || res.depth.empty()) {
+  if (res.turbulence.empty() || res.letterSdf.empty() || res.lean.empty() || res.open.empty() ||
+      res.depth.empty()) {
     return false;
   }
 
@@ -160,14 +162,15 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
   gl.disableBlend();
   res.inkMain.use();
   gl.bindTexture(0, res.letterSdf.color.name);
-  gl.bindTexture(1, res.reach.color.name);
+  gl.bindTexture(1, res.lean.color.name);
   gl.bindTexture(2, res.depth.color.name);
   gl.bindTexture(3, res.turbulence.color.name);
+  gl.bindTexture(4, res.open.color.name);
   setMainUniforms(res.inkMain, mainUniforms(params, look, geometry, clock));
   gl.drawFullscreen();
 
-  // Units 3, 2, 1; unit 1 stays active and unit 0 keeps the letter distance field until endFrame.
-  for (int unit = 3; unit >= 1; --unit) {
+  // Units 4 to 1; unit 1 stays active and unit 0 keeps the letter distance field until endFrame.
+  for (int unit = 4; unit >= 1; --unit) {
     gl.bindTexture(unit, 0);
   }
   return true;

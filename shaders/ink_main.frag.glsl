@@ -4,16 +4,18 @@
 // into the host framebuffer. Back to front: background with paper and grain, contour lines of an
 // off-screen ink copy, ghost copy, mirror copy, the title (filled with gloss, or outlined), neon
 // glow.
-// Inputs: the letter distance field (unit 0), reach texture (unit 1), depth texture (unit 2) and
-// turbulence texture (unit 3), all linearly filtered; the look and ink uniforms below.
+// Inputs: the letter distance field (unit 0), lean texture (unit 1: column reach leaned sideways by
+// ink_lean), depth texture (unit 2), turbulence texture (unit 3) and open-side flags (unit 4), all
+// linearly filtered; the look and ink uniforms below.
 // Needs the common library before it (hash11, hash12, hash32, fbm, gnoise).
 // Units: uv 0..1 across the frame (y up); P = (uv.x * uAspect, uv.y) and every field are in frame
 // heights, fields positive inside their shape; reach and depth texels are mask pixels.
 
 uniform sampler2D uSdf;    // R signed distance, frame heights, negative inside; G line id
-uniform sampler2D uReach;  // mask px down to Line 1 / Line 2 letters (R, G), up to them (B, A)
+uniform sampler2D uReach;  // leaned reach, mask px: rising Line 1, 2 (R, G), falling (B, A)
 uniform sampler2D uDepth;  // mask px from a letter pixel up (R) / down (G) to the outside
 uniform sampler2D uTurb;   // turbulence: rising R, G; falling B, A
+uniform sampler2D uOpen;   // 1 where the point's own column is open for that channel's ink
 
 uniform float uAspect;   // frame width / frame height
 uniform float uTime;     // effect clock
@@ -89,20 +91,14 @@ float colH(float x, float s) {
   return clamp(n * 1.7 - 0.42, 0.0, 1.0);
 }
 
-// Returns the open-side column distances at p, mask px plus pen: rising (R, G) only where no
-// letter of that line is above, falling (B, A) only where none is below; 60000 elsewhere.
-vec4 reachAt(vec2 p, float pen) {
-  const float BIG = 5000.0;
-  // The open-side test looks one mask texel further on (up for rising, down for falling ink), so
-  // the ink reaches onto a letter's own edge row and covers its anti-aliased rim: tested at the
-  // point itself, the ink stopped a row short and left a grey line along every letter top.
-  vec2 texel = vec2(0.0, 1.0 / uMaskH);
-  vec4 t = texture(uReach, p);
-  vec4 up = texture(uReach, p + texel);
-  vec4 down = texture(uReach, p - texel);
-  vec4 r = vec4(up.b > BIG ? t.r : 60000.0, up.a > BIG ? t.g : 60000.0,
-                down.r > BIG ? t.b : 60000.0, down.g > BIG ? t.a : 60000.0);
-  return r + pen;
+// Returns the open-side reach, mask px per channel (rising Line 1, Line 2, falling Line 1, Line 2):
+// the leaned reach read at the wobbled column xw, pushed far out where the point's own column is
+// closed (a letter of the line above it for rising ink, below it for falling ink), so counters and
+// the space under arches never get ink whatever column the wobble reads. The flags are filtered,
+// which softens the gate over one mask texel.
+vec4 reachAt(vec2 uv, float xw) {
+  vec4 open = texture(uOpen, uv);
+  return texture(uReach, vec2(xw, uv.y)) + (1.0 - open) * (8.0 * uMaskH);
 }
 
 // Returns the ink field at frame point uv, which may lie outside 0..1.
@@ -126,15 +122,9 @@ Ink field(vec2 uv) {
 
   vec4 tb = texture(uTurb, vec2(uc.x, (uv.y - uSpanY.x) / uSpanY.y));
 
-  // Sideways-widened distances: tongues lean out of the letters instead of stopping at a vertical
-  // cut, and the turbulence wobbles them.
+  // The sideways lean of the tongues is baked into the lean texture; the turbulence wobbles them.
   float xw = uc.x + (tb.r + tb.b) * 0.006 / uAspect;
-  float dx = 0.012 / uAspect;
-  float pen = 0.018 * uMaskH;
-  vec4 R = reachAt(vec2(xw, uc.y), 0.0);
-  R = min(R, min(reachAt(vec2(xw - dx, uc.y), pen), reachAt(vec2(xw + dx, uc.y), pen)));
-  R = min(R, min(reachAt(vec2(xw - 2.0 * dx, uc.y), 2.0 * pen),
-                 reachAt(vec2(xw + 2.0 * dx, uc.y), 2.0 * pen)));
+  vec4 R = reachAt(uc, xw);
   float above = max(ex, 0.0);
   float below = max(-ex, 0.0);
   R = R / uMaskH + vec4(above, above, below, below);
