@@ -110,7 +110,8 @@ Ink field(vec2 uv) {
   vec2 sd = texture(uSdf, uc).rg;
   Ink k;
   // Outside the frame the letters keep falling with the distance to it.
-  k.letters = -(sd.x + length(uv - uc));
+  float outside = sd.x + length(uv - uc);  // distance to the letters, frame heights
+  k.letters = -outside;
   k.lid = sd.y;
   k.ink1 = -1.0;
   k.ink2 = -1.0;
@@ -146,6 +147,10 @@ Ink field(vec2 uv) {
   float keep = max(smoothstep(lt + 0.025 * lh, lt + 0.06 * lh, uc.y),
                    1.0 - smoothstep(lb - 0.10 * lh, lb - 0.05 * lh, uc.y));
   keep *= smoothstep(-0.006, -0.002, k.letters);
+  // 1 where the nearest letter part is a mark: every letter point within `outside` of the point
+  // lies above the cap top (or below the baseline) by the same margins.
+  float marks = max(smoothstep(lt + 0.025 * lh, lt + 0.06 * lh, uc.y - outside),
+                    1.0 - smoothstep(lb - 0.10 * lh, lb - 0.05 * lh, uc.y + outside));
 
   float sMin = 1e9;
   if (uDir == 0 || uDir == 2) {
@@ -205,6 +210,13 @@ Ink field(vec2 uv) {
       }
     }
   }
+
+  // A rim of background between a mark (accent, dot) and any ink, so the mark keeps its silhouette
+  // where ink and letters share a colour: about 1.5 px, plus the two strokes in outline mode.
+  float rim = (1.5 + (uOutline == 1 ? 0.925 * uLinePx : 0.0)) * uPxH;
+  float clear = mix(1.0, outside - rim, marks);  // 1: far above any ink field value
+  k.ink1 = min(k.ink1, clear);
+  k.ink2 = min(k.ink2, clear);
   return k;
 }
 

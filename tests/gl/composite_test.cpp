@@ -212,5 +212,26 @@ TEST_F(CompositeTest, RisingInkStaysOutOfCounters) {
   EXPECT_GT(count(px, 36, 60, 42, kH, ink1), 20) << "ink rises above the ring";
 }
 
+// A mark above the cap top (an accent) keeps a rim of background against the ink around it, so it
+// stays readable where ink and letters share a colour; the ink still rises around and above it.
+TEST_F(CompositeTest, MarksAboveTheCapKeepARimOfBackground) {
+  LetterMask m(kW, kH);
+  m.paint(0.25f,
+          [](float x, float y) { return x > 20 && x < 44 && y > kBoxBottom && y < kBoxTop; });
+  m.paint(0.25f, [](float x, float y) { return x > 28 && x < 36 && y > 42 && y < 46; });
+  uploadFields(m);
+  mu.thresh = -5.0f;  // ink wherever the open side lets it
+  mu.drops = 0.0f;
+  const std::vector<uint8_t> px = composite(tu, mu);
+  EXPECT_TRUE(is(px, 32, 44, text1)) << "the mark itself";
+  for (int x = 28; x < 36; ++x) EXPECT_TRUE(is(px, x, 46, bg)) << "rim above the mark at x " << x;
+  for (int y = 42; y < 46; ++y) {
+    EXPECT_TRUE(is(px, 27, y, bg)) << "rim left of the mark at y " << y;
+    EXPECT_TRUE(is(px, 36, y, bg)) << "rim right of the mark at y " << y;
+  }
+  EXPECT_GT(count(px, 20, 44, 50, kH, ink1), 40) << "ink rises above the mark";
+  EXPECT_GT(count(px, 20, 27, 38, 46, ink1), 10) << "ink rises beside the mark";
+}
+
 }  // namespace
 }  // namespace plumora::test
