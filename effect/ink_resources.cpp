@@ -18,6 +18,7 @@ InkProgramSources defaultInkProgramSources() {
   s.inkLean = fx::shaders::kInkLeanFrag;
   s.inkTurb = fx::shaders::kInkTurbFrag;
   s.inkMain = fx::shaders::kInkMainFrag;
+  s.inkGlow = fx::shaders::kInkGlowFrag;
   return s;
 }
 
@@ -43,6 +44,7 @@ bool createInkResources(InkResources& res, const InkProgramSources& sources) {
       {&res.inkLean, sources.inkLean, "ink_lean"},
       {&res.inkTurb, sources.inkTurb, "ink_turb"},
       {&res.inkMain, sources.inkMain, "ink_main"},
+      {&res.inkGlow, sources.inkGlow, "ink_glow"},
   };
   for (const Step& step : steps) {
     if (step.source == nullptr || !step.program->build(step.source, step.name)) return false;
@@ -60,6 +62,7 @@ void releaseInkResources(InkResources& res) {
   res.inkLean.release();
   res.inkTurb.release();
   res.inkMain.release();
+  res.inkGlow.release();
   res.mesh.release();
   res.atlas.release();
   res.coverageMask.release();
@@ -69,6 +72,8 @@ void releaseInkResources(InkResources& res) {
   res.lean.release();
   res.open.release();
   res.turbulence.release();
+  res.glowA.release();
+  res.glowB.release();
   // Temporaries exist only inside a rebuild; released here too in case one was cut short.
   res.seedA.release();
   res.seedB.release();

@@ -1,5 +1,5 @@
-// The GL objects of one Plumora instance: nine shader programs, the glyph mesh, the font atlas,
-// the seven persistent render targets and the four temporaries of a field rebuild.
+// The GL objects of one Plumora instance: ten shader programs, the glyph mesh, the font atlas,
+// the nine persistent render targets and the four temporaries of a field rebuild.
 //
 // Formats (all clamp to edge):
 //   coverageMask  RGBA8   linear   mask size  R coverage, A line id (0.25 Line 1, 0.75 Line 2)
@@ -13,6 +13,8 @@
 //                                              channel's ink (no letter of its line above for
 //                                              rising R, G; below for falling B, A), else 0
 //   turbulence    RGBA16F linear   turbulence size
+//   glowA, glowB  RGBA16F linear   frame / 4  neon glow source and its blur; made on the first
+//                                              frame in the neon style
 //   seedA, seedB  RG32F   nearest  mask size  only during a rebuild
 //   reachScratch  RGBA16F nearest  mask size  only during a rebuild
 //   leanScratch   RGBA16F nearest  mask size  only during a rebuild
@@ -28,11 +30,11 @@ namespace plumora {
 struct InkResources {
   // Programs, in build order.
   fx::ShaderProgram inkMask, inkSeed, inkJfa, inkSdf, inkReach0, inkReach, inkLean, inkTurb,
-      inkMain;
+      inkMain, inkGlow;
   fx::GlyphMesh mesh;
   fx::FontAtlas atlas;
   // Persistent targets.
-  fx::RenderTarget coverageMask, letterSdf, reach, depth, lean, open, turbulence;
+  fx::RenderTarget coverageMask, letterSdf, reach, depth, lean, open, turbulence, glowA, glowB;
   // Temporaries of a field rebuild; empty between rebuilds.
   fx::RenderTarget seedA, seedB, reachScratch, leanScratch;
 };
@@ -49,6 +51,7 @@ struct InkProgramSources {
   const char* inkLean = nullptr;
   const char* inkTurb = nullptr;  // null while the program does not exist: not built
   const char* inkMain = nullptr;  // null while the program does not exist: not built
+  const char* inkGlow = nullptr;
 };
 
 // Returns the embedded sources of every program.
@@ -57,7 +60,7 @@ InkProgramSources defaultInkProgramSources();
 // Builds the programs in order and then the glyph mesh objects; stops at the first failure.
 bool createInkResources(InkResources& res, const InkProgramSources& sources);
 
-// Deletes every persistent object that exists (programs, mesh, atlas, seven targets) and the
+// Deletes every persistent object that exists (programs, mesh, atlas, nine targets) and the
 // temporaries too, should a rebuild have been cut short. Safe twice.
 void releaseInkResources(InkResources& res);
 

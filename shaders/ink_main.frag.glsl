@@ -3,7 +3,8 @@
 // ink_main: the finished picture of a frame, premultiplied RGBA, drawn with blending off straight
 // into the host framebuffer. Back to front: background with paper and grain, contour lines of an
 // off-screen ink copy, ghost copy, mirror copy, the title (filled with gloss, or outlined), neon
-// glow.
+// glow. With uGlowPass 1 it draws instead only the title's lines in the glow colours, the source
+// that ink_glow blurs into the neon glow (unit 5).
 // Inputs: the letter distance field (unit 0), lean texture (unit 1: column reach leaned sideways by
 // ink_lean), depth texture (unit 2), turbulence texture (unit 3) and open-side flags (unit 4), all
 // linearly filtered; the look and ink uniforms below.
@@ -16,6 +17,8 @@ uniform sampler2D uReach;  // leaned reach, mask px: rising Line 1, 2 (R, G), fa
 uniform sampler2D uDepth;  // mask px from a letter pixel up (R) / down (G) to the outside
 uniform sampler2D uTurb;   // turbulence: rising R, G; falling B, A
 uniform sampler2D uOpen;   // 1 where the point's own column is open for that channel's ink
+uniform sampler2D uGlow;   // blurred glow source, premultiplied (neon style only)
+uniform int uGlowPass;     // 1: draw the glow source instead of the picture
 
 uniform float uAspect;   // frame width / frame height
 uniform float uTime;     // effect clock
@@ -262,9 +265,32 @@ vec4 fillInk(Ink k, vec4 o, float alpha) {
   return o;
 }
 
+// Returns the coverage of a line px frame pixels wide along the zero line of F in the quarter-size
+// glow target. The width of a target texel is not clamped as in aaWidth: a line thinner than a
+// texel still lands in the texel it crosses, with its soft edge 1.2 texels wide.
+float glowStroke(float F, float px) {
+  float w = max(fwidth(F), 1e-7);
+  return 1.0 - smoothstep(0.125 * px - 0.6, 0.125 * px + 0.6, abs(F) / w);
+}
+
+// Returns the glow source: the title's letter and ink outlines, premultiplied, in the glow colour of
+// their line (uLine1, uLine2).
+vec4 glowSource(Ink m) {
+  float lw = uLinePx;
+  vec4 o = vec4(0.0);
+  o = overC(vec4(uLine1, 1.0) * glowStroke(m.ink1, 0.85 * lw), o);
+  o = overC(vec4(uLine2, 1.0) * glowStroke(m.ink2, 0.85 * lw), o);
+  o = overC(vec4(m.lid < 0.5 ? uLine1 : uLine2, 1.0) * glowStroke(m.letters, lw), o);
+  return o;
+}
+
 void main() {
   vec2 uv = vUV;
   vec2 P = vec2(uv.x * uAspect, uv.y);
+  if (uGlowPass == 1) {
+    fragColor = glowSource(field(uv));
+    return;
+  }
 
   // Film grain, changing with the effect clock.
   float grain = (hash12(gl_FragCoord.xy + fract(uTime * 7.31) * 113.0) - 0.5) * uGrain * 0.22;
@@ -333,11 +359,12 @@ void main() {
     o = overC(top, o);
   }
 
-  // Neon glow around letters and ink; raises alpha on a transparent background.
+  // Neon glow: the blurred lines of the title, strongest on them and gone where no line is near;
+  // the two lines' colours blend where their glows meet. Raises alpha on a transparent background.
   if (uStyle == 5) {
-    float glow = exp(-abs(inkAll(m)) / (uPxH * 8.0 * uLinePx)) * 0.6;
-    o.rgb += glow * (m.lid < 0.5 ? uLine1 : uLine2);
-    o.a = max(o.a, min(1.0, glow));
+    vec4 glow = min(texture(uGlow, uv), vec4(1.0));
+    o.rgb += glow.rgb * 0.6;
+    o.a = max(o.a, glow.a * 0.6);
     o.rgb = min(o.rgb, vec3(o.a));
   }
   fragColor = o;

@@ -46,22 +46,22 @@ class GpuResourcesTest : public ::testing::Test {
   Plumora effect;
 };
 
-std::array<fx::ShaderProgram*, 9> programsOf(InkResources& res) {
-  return {&res.inkMask,  &res.inkSeed, &res.inkJfa,  &res.inkSdf, &res.inkReach0,
-          &res.inkReach, &res.inkLean, &res.inkTurb, &res.inkMain};
+std::array<fx::ShaderProgram*, 10> programsOf(InkResources& res) {
+  return {&res.inkMask,  &res.inkSeed, &res.inkJfa,  &res.inkSdf,  &res.inkReach0,
+          &res.inkReach, &res.inkLean, &res.inkTurb, &res.inkMain, &res.inkGlow};
 }
 
 TEST_F(GpuResourcesTest, AFailedProgramStopsTheRestAndReleaseDeletesWhatWasBuilt) {
-  const char* const names[] = {"ink_mask",  "ink_seed", "ink_jfa",  "ink_sdf", "ink_reach0",
-                               "ink_reach", "ink_lean", "ink_turb", "ink_main"};
+  const char* const names[] = {"ink_mask",  "ink_seed", "ink_jfa",  "ink_sdf",  "ink_reach0",
+                               "ink_reach", "ink_lean", "ink_turb", "ink_main", "ink_glow"};
   const char* broken =
       "#version 410 core\nout vec4 fragColor;\nvoid main() { fragColor = oops; }\n";
-  for (int failing = 0; failing < 9; ++failing) {
+  for (int failing = 0; failing < 10; ++failing) {
     SCOPED_TRACE(names[failing]);
     InkProgramSources sources = defaultInkProgramSources();
-    const char** slots[] = {&sources.inkMask, &sources.inkSeed,   &sources.inkJfa,
-                            &sources.inkSdf,  &sources.inkReach0, &sources.inkReach,
-                            &sources.inkLean, &sources.inkTurb,   &sources.inkMain};
+    const char** slots[] = {
+        &sources.inkMask,  &sources.inkSeed, &sources.inkJfa,  &sources.inkSdf,  &sources.inkReach0,
+        &sources.inkReach, &sources.inkLean, &sources.inkTurb, &sources.inkMain, &sources.inkGlow};
     *slots[failing] = broken;
     InkResources res;
     testing::internal::CaptureStderr();
@@ -70,7 +70,7 @@ TEST_F(GpuResourcesTest, AFailedProgramStopsTheRestAndReleaseDeletesWhatWasBuilt
     EXPECT_EQ(printed.rfind(std::string("[REZOV] shader ") + names[failing] + " failed:\n", 0), 0u)
         << printed;
     const auto programs = programsOf(res);
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(programs[i]->program() != 0, i < failing) << names[i];
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(programs[i]->program() != 0, i < failing) << names[i];
     EXPECT_EQ(res.mesh.vertexArray, 0u);
     EXPECT_EQ(res.mesh.buffer, 0u);
 

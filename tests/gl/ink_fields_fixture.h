@@ -205,12 +205,16 @@ class InkPassFixture : public ::testing::Test {
     ASSERT_TRUE(gl.createVertexArray());
     ASSERT_TRUE(turbProgram.build(fx::shaders::kInkTurbFrag, "ink_turb"));
     ASSERT_TRUE(mainProgram.build(fx::shaders::kInkMainFrag, "ink_main"));
+    ASSERT_TRUE(glowProgram.build(fx::shaders::kInkGlowFrag, "ink_glow"));
     sizes = inkSizes(kW, kH);
   }
 
   void TearDown() override {
     turbProgram.release();
     mainProgram.release();
+    glowProgram.release();
+    glowA.release();
+    glowB.release();
     turbulence.release();
     sdf.release();
     reach.release();
@@ -268,7 +272,13 @@ class InkPassFixture : public ::testing::Test {
     gl.bindTexture(2, depth.name);
     gl.bindTexture(3, turbulence.color.name);
     gl.bindTexture(4, open.name);
+    if (u.style == 5) {
+      EXPECT_TRUE(renderNeonGlow(gl, mainProgram, glowProgram, glowA, glowB, kW, kH, u));
+      gl.bindHost(kW, kH);
+    }
+    mainProgram.use();
     setMainUniforms(mainProgram, u);
+    fx::glUniform1i(mainProgram.uniformLocation("uGlowPass"), 0);
     gl.drawFullscreen();
     gl.endFrame();
     std::vector<uint8_t> px;
@@ -320,6 +330,9 @@ class InkPassFixture : public ::testing::Test {
   fx::GlState gl;
   fx::ShaderProgram turbProgram;
   fx::ShaderProgram mainProgram;
+  fx::ShaderProgram glowProgram;
+  fx::RenderTarget glowA;
+  fx::RenderTarget glowB;
   fx::RenderTarget turbulence;
   fx::Texture2D sdf;
   fx::Texture2D reach;  // the leaned reach, as the composite reads it at unit 1
