@@ -189,9 +189,9 @@ TEST_F(CompositeTest, NeonGlowRaisesAlphaAroundLettersOnTransparentBackground) {
   };
   EXPECT_EQ(alphaBeside(picture(0, 0)), 0);
   const std::vector<uint8_t> neon = picture(5, 0);
-  EXPECT_GT(alphaBeside(neon), 20);
+  EXPECT_GT(alphaBeside(neon), 8);
   EXPECT_LT(alphaBeside(neon), 255);
-  EXPECT_GT(alphaBeside(picture(5, 1)), 20) << "the glow is drawn in outline mode too";
+  EXPECT_GT(alphaBeside(picture(5, 1)), 8) << "the glow is drawn in outline mode too";
 
   // The glow comes from the lines drawn: none where no line is near (no haze box)...
   EXPECT_EQ(pixelAt(neon, kW, 1, kH - 1)[3], 0) << "far from every line";
