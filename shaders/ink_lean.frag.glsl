@@ -70,13 +70,15 @@ void main() {
     fragColor = min(v, min(min(lo, hi) + kLeanCost * s, vec4(kFar)));
   } else {
     bvec4 open = openAt(p, size);
-    // A letter texel beside an open non-letter texel opens too, so the ink runs one texel into the
-    // letter's side and covers its anti-aliased edge column: ending exactly on the letter's edge,
-    // the two soft edges let the background show through as a grey line.
+    // A letter texel beside an open non-letter texel (diagonals included, for the steps of a
+    // slanted or curved edge) opens too, so the ink runs one texel into the letter's side and
+    // covers its anti-aliased edge: ending exactly on the letter's edge, the two soft edges let the
+    // background show through as a grey line.
     bvec4 letter = equal(v, vec4(0.0));
     bvec4 rim = bvec4(false);
-    const ivec2 kSides[4] = ivec2[4](ivec2(1, 0), ivec2(-1, 0), ivec2(0, 1), ivec2(0, -1));
-    for (int i = 0; i < 4; ++i) {
+    const ivec2 kSides[8] = ivec2[8](ivec2(1, 0), ivec2(-1, 0), ivec2(0, 1), ivec2(0, -1),
+                                     ivec2(1, 1), ivec2(-1, 1), ivec2(1, -1), ivec2(-1, -1));
+    for (int i = 0; i < 8; ++i) {
       ivec2 q = p + kSides[i];
       if (q.x < 0 || q.y < 0 || q.x >= size.x || q.y >= size.y) continue;
       bvec4 qLetter = equal(texelFetch(uSrc, q, 0), vec4(0.0));

@@ -63,7 +63,7 @@ struct HandMadeFields {
 
 // Bakes the lean and the open-side flags from the column distances, as the ink_lean passes do:
 // distance to the skyline (steep cost beyond it), min over every sideways offset at 3 px per px,
-// and the open test one texel further on, opened one texel into a letter's side.
+// and the open test one texel further on, opened one texel into a letter's side (diagonals too).
 inline void computeLean(HandMadeFields& f, const LetterMask& m) {
   constexpr float kNone = 30000.0f;
   const int w = m.width;
@@ -111,7 +111,8 @@ inline void computeLean(HandMadeFields& f, const LetterMask& m) {
       for (int c = 0; c < 4; ++c) {
         bool open = openAt(x, y, c);
         if (!open && at(x, y, c) == 0.0f) {
-          const int sides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+          const int sides[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                   {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
           for (const auto& d : sides) {
             const int qx = x + d[0];
             const int qy = y + d[1];
