@@ -167,7 +167,7 @@ TEST_P(GoldenRenderTest, MatchesReference) {
 
 // The tolerance must see a changed look, down to small ones: another seed, another Line 2 colour
 // (the two styles differ in little else), strokes instead of fills, a few droplets fewer, ink a
-// hair lower, a mirror copy a hair lower.
+// hair lower, fainter one-pixel contour lines.
 TEST_F(GoldenRenderTest, ToleranceRejectsAChangedLook) {
   struct Case {
     const char* reference;
@@ -181,8 +181,8 @@ TEST_F(GoldenRenderTest, ToleranceRejectsAChangedLook) {
       {"mono_splash",
        {"ink a hair lower", {{"Grain", 0}, {"Style", 0}, {"Splash Height", 0.495f}}}},
       {"thin_strokes",
-       {"mirror a hair lower",
-        {{"Grain", 0}, {"Style", 1}, {"Line Width", 0}, {"Mirror Position", 0.525f}}}},
+       {"fainter contour lines",
+        {{"Grain", 0}, {"Style", 6}, {"Line Width", 0}, {"Contour Lines", 0.6f}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.changed.name);
@@ -211,7 +211,7 @@ const GoldenCase kCases[] = {
     {"transparent", {{"Grain", 0}, {"Style", 5}, {"Background", 1}}},
     // Small features the looks depend on.
     {"droplets_full", {{"Grain", 0}, {"Style", 0}, {"Droplets", 1}}},
-    {"thin_strokes", {{"Grain", 0}, {"Style", 1}, {"Line Width", 0}}},
+    {"thin_strokes", {{"Grain", 0}, {"Style", 6}, {"Line Width", 0}, {"Contour Lines", 1}}},
     {"letter_tops", {{"Grain", 0}, {"Style", 3}, {"Size", 0.4f}, {"Position Y", 0.3f}}, "HE", ""},
     {"neon_fill", {{"Grain", 0}, {"Style", 5}, {"Outline Only", 2}, {"Mirror Copy", 2}}},
     {"accents", {{"Grain", 0}, {"Style", 0}, {"Font", 2}}, "CAFÉ DÉJÀ", "ÅÖÜÑ"},
