@@ -45,10 +45,12 @@ struct FieldPassCounts {
   int reachPasses = 0;  // "ink_reach0" + "ink_reach" (+ copy) into the reach texture
   int depthPasses = 0;  // the same into the depth texture
   int reachCopies = 0;  // copy passes among reachPasses + depthPasses
+  int leanPasses = 0;   // "ink_lean": seed, sideways steps and the gate into the lean texture
 
   // Returns every draw of the rebuild, the glyph draw included.
   int total() const {
-    return glyphDraws + seedPasses + floodPasses + sdfPasses + reachPasses + depthPasses;
+    return glyphDraws + seedPasses + floodPasses + sdfPasses + reachPasses + depthPasses +
+           leanPasses;
   }
 };
 

@@ -85,6 +85,38 @@ int columnDistances(fx::GlState& gl, InkResources& res, fx::RenderTarget& target
   return passes;
 }
 
+// Bakes the sideways lean into res.lean and the open-side flags into res.open from the column
+// distances in res.reach: the seed pass, horizontal min-plus steps 1, 2, 4, ... below maskW
+// (ping-pong with the lean scratch target, starting where the last step ends in res.lean), then
+// the flags. Returns the number of passes drawn.
+int leanReach(fx::GlState& gl, InkResources& res, int maskW) {
+  int steps = 0;
+  for (int step = 1; step < maskW; step *= 2) ++steps;
+  res.inkLean.use();
+  setInt(res.inkLean, "uSrc", 0);
+  const fx::RenderTarget* source = steps % 2 == 0 ? &res.lean : &res.leanScratch;
+  const fx::RenderTarget* destination = steps % 2 == 0 ? &res.leanScratch : &res.lean;
+  gl.bindTarget(*source);
+  gl.bindTexture(0, res.reach.color.name);
+  setInt(res.inkLean, "uMode", 0);
+  gl.drawFullscreen();
+
+  setInt(res.inkLean, "uMode", 1);
+  for (int step = 1; step < maskW; step *= 2) {
+    gl.bindTarget(*destination);
+    gl.bindTexture(0, source->color.name);
+    setInt(res.inkLean, "uStep", step);
+    gl.drawFullscreen();
+    std::swap(source, destination);
+  }
+
+  gl.bindTarget(res.open);
+  gl.bindTexture(0, res.reach.color.name);
+  setInt(res.inkLean, "uMode", 2);
+  gl.drawFullscreen();
+  return steps + 2;
+}
+
 }  // namespace
 
 bool prepareFieldTargets(InkResources& res, int maskW, int maskH) {
@@ -92,12 +124,16 @@ bool prepareFieldTargets(InkResources& res, int maskW, int maskH) {
   res.letterSdf.ensure(maskW, maskH, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
   res.reach.ensure(maskW, maskH, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
   res.depth.ensure(maskW, maskH, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  res.lean.ensure(maskW, maskH, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  res.open.ensure(maskW, maskH, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE);
   res.seedA.create(maskW, maskH, GL_RG32F, GL_NEAREST, GL_CLAMP_TO_EDGE);
   res.seedB.create(maskW, maskH, GL_RG32F, GL_NEAREST, GL_CLAMP_TO_EDGE);
   res.reachScratch.create(maskW, maskH, GL_RGBA16F, GL_NEAREST, GL_CLAMP_TO_EDGE);
+  res.leanScratch.create(maskW, maskH, GL_RGBA16F, GL_NEAREST, GL_CLAMP_TO_EDGE);
   const bool complete = !res.coverageMask.empty() && !res.letterSdf.empty() && !res.reach.empty() &&
-                        !res.depth.empty() && !res.seedA.empty() && !res.seedB.empty() &&
-                        !res.reachScratch.empty();
+                        !res.depth.empty() && !res.lean.empty() && !res.open.empty() &&
+                        !res.seedA.empty() && !res.seedB.empty() && !res.reachScratch.empty() &&
+                        !res.leanScratch.empty();
   if (!complete) releaseFieldTemporaries(res);
   return complete;
 }
@@ -106,6 +142,7 @@ void releaseFieldTemporaries(InkResources& res) {
   res.seedA.release();
   res.seedB.release();
   res.reachScratch.release();
+  res.leanScratch.release();
 }
 
 void renderDistanceFields(fx::GlState& gl, InkResources& res, int maskW, int maskH,
@@ -138,6 +175,7 @@ void renderDistanceFields(fx::GlState& gl, InkResources& res, int maskW, int mas
       columnDistances(gl, res, res.reach, 0, kReachBelow, maskH, counts.reachCopies);
   counts.depthPasses +=
       columnDistances(gl, res, res.depth, 1, kDepthBelow, maskH, counts.reachCopies);
+  counts.leanPasses += leanReach(gl, res, maskW);
 
   gl.bindTexture(0, 0);
   gl.bindTexture(1, 0);

@@ -21,6 +21,16 @@ float streamFrequency(float streams) {
   return 16.0f * streams + 12.0f;
 }
 
+// Returns how far the placement shrank the title below the cap height "Size" asks for (0..1]: a
+// title too long for the frame is scaled down to fit its width, and its ink and erosion must follow
+// the letters actually drawn. 1 when the title was not shrunk (float noise of the placement aside).
+float fitScale(const InkFrameGeometry& geometry, float size) {
+  const float capHeight =
+      geometry.lineY[1] - geometry.lineY[0];  // frame heights; both lines share it
+  if (size <= 0.0f || capHeight >= 0.999f * size) return 1.0f;
+  return std::max(capHeight, 0.0f) / size;
+}
+
 }  // namespace
 
 void advanceInkClock(InkClock& clock, float flowSpeed, float dtSeconds, bool newBeat) {
@@ -55,12 +65,13 @@ MainUniforms mainUniforms(const InkParams& params, const ResolvedLook& look,
   const float height = static_cast<float>(geometry.height);
   u.l = 0.3f / streamFrequency(params.streams);
   u.thresh = 1.5f - 0.3f * params.droplets + (look.outline ? 0.25f : 0.0f);
-  u.erode = 4.0f * u.l / std::max(params.size, 0.01f);
+  const float fit = fitScale(geometry, params.size);
+  u.erode = 4.0f * u.l / std::max(params.size * fit, 0.01f);
   u.aspect = geometry.aspect;
   u.time = clock.time;
   u.maskH = static_cast<float>(geometry.maskH);
   u.style = look.style;
-  u.splash = 0.55f * params.splashHeight;
+  u.splash = 0.55f * params.splashHeight * fit;
   u.streams = 2.0f * params.streams + 1.2f;
   u.drops = params.droplets;
   u.reveal = params.reveal;

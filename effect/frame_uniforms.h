@@ -71,13 +71,13 @@ struct MainUniforms {
   float body = 1.5f;    // uBody
   float thresh = 0.0f;  // uThresh, turbulence units
   float gapT = 1.1f;    // uGapT
-  float erode = 0.0f;   // uErode
+  float erode = 0.0f;   // uErode: 4 uL / fitted cap height
   float spanY[2] = {kTurbSpanStart, kTurbSpanExtent};
   float aspect = 1.0f;
   float time = 0.0f;
   float maskH = 64.0f;  // texels
   int style = 0;
-  float splash = 0.0f;  // frame heights
+  float splash = 0.0f;  // frame heights: 0.55 Splash Height, scaled as the title was to fit
   float streams = 0.0f;
   float drops = 0.0f;
   float reveal = 1.0f;
@@ -109,7 +109,8 @@ inline constexpr const char* kMainColorUniforms[8] = {"uBg",   "uText1", "uText2
 TurbUniforms turbUniforms(const InkParams& params, const ResolvedLook& look,
                           const InkFrameGeometry& geometry, const InkClock& clock);
 
-// Computes the uniforms of "ink_main".
+// Computes the uniforms of "ink_main". The erosion weight and the ink height follow the fitted cap
+// height of the placement (geometry.lineY) where the title was shrunk to fit the frame's width.
 MainUniforms mainUniforms(const InkParams& params, const ResolvedLook& look,
                           const InkFrameGeometry& geometry, const InkClock& clock);
 

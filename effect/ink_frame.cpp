@@ -1,5 +1,7 @@
 #include "effect/ink_frame.h"
 
+#include <algorithm>
+
 #include "effect/ink_resources.h"
 #include "effect/ink_sizes.h"
 #include "effect/plumora.h"
@@ -86,6 +88,8 @@ void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u) {
   setInt(program, "uReach", 1);
   setInt(program, "uDepth", 2);
   setInt(program, "uTurb", 3);
+  setInt(program, "uOpen", 4);
+  setInt(program, "uGlow", 5);
   setFloat(program, "uL", u.l);
   setFloat(program, "uBody", u.body);
   setFloat(program, "uThresh", u.thresh);
@@ -121,6 +125,42 @@ void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u) {
   }
 }
 
+bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgram& inkGlow,
+                    fx::RenderTarget& glowA, fx::RenderTarget& glowB, int frameW, int frameH,
+                    const MainUniforms& u) {
+  const int w = std::max(frameW / 4, 16);
+  const int h = std::max(frameH / 4, 16);
+  glowA.ensure(w, h, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  glowB.ensure(w, h, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  if (glowA.empty() || glowB.empty()) return false;
+  gl.bindTarget(glowA);
+  inkMain.use();
+  setMainUniforms(inkMain, u);
+  setInt(inkMain, "uGlowPass", 1);
+  gl.drawFullscreen();
+
+  // Sigma: 8 line widths of the frame, in quarter-size texels. The gain brings a line's blurred
+  // peak back to about its own coverage.
+  const float sigma = 2.0f * u.linePx;
+  inkGlow.use();
+  setInt(inkGlow, "uSrc", 5);
+  setFloat(inkGlow, "uSigma", sigma);
+  setFloat(inkGlow, "uGain", 1.0f);
+  const float across[2] = {1.0f / static_cast<float>(w), 0.0f};
+  const float down[2] = {0.0f, 1.0f / static_cast<float>(h)};
+  gl.bindTarget(glowB);
+  gl.bindTexture(5, glowA.color.name);
+  setVec2(inkGlow, "uTexel", across);
+  gl.drawFullscreen();
+  gl.bindTarget(glowA);
+  gl.bindTexture(5, glowB.color.name);
+  setVec2(inkGlow, "uTexel", down);
+  setFloat(inkGlow, "uGain", 1.25f * sigma);
+  gl.drawFullscreen();
+  gl.bindTexture(5, glowA.color.name);
+  return true;
+}
+
 bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& input,
                     const Plumora& effect, InkClock& clock) {
   const InkSizes& sizes = *input.sizes;
@@ -130,7 +170,8 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
 
   res.turbulence.ensure(sizes.turbW, sizes.turbH, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
   // An empty target has no framebuffer of its own: binding it would draw into the default one.
-  if (res.turbulence.empty() || res.letterSdf.empty() || res.reach.empty() || res.depth.empty()) {
+  if (res.turbulence.empty() || res.letterSdf.empty() || res.lean.empty() || res.open.empty() ||
+      res.depth.empty()) {
     return false;
   }
 
@@ -155,19 +196,26 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
   setTurbUniforms(res.inkTurb, turbUniforms(params, look, geometry, clock));
   gl.drawFullscreen();
 
+  gl.bindTexture(0, res.letterSdf.color.name);
+  gl.bindTexture(1, res.lean.color.name);
+  gl.bindTexture(2, res.depth.color.name);
+  gl.bindTexture(3, res.turbulence.color.name);
+  gl.bindTexture(4, res.open.color.name);
+  const MainUniforms main = mainUniforms(params, look, geometry, clock);
+  const bool glow = main.style == 5 && renderNeonGlow(gl, res.inkMain, res.inkGlow, res.glowA,
+                                                      res.glowB, sizes.width, sizes.height, main);
+  if (!glow) gl.bindTexture(5, 0);
+
   // Composite: blending off, so every pixel of the viewport is replaced.
   gl.bindHost(sizes.width, sizes.height);
   gl.disableBlend();
   res.inkMain.use();
-  gl.bindTexture(0, res.letterSdf.color.name);
-  gl.bindTexture(1, res.reach.color.name);
-  gl.bindTexture(2, res.depth.color.name);
-  gl.bindTexture(3, res.turbulence.color.name);
-  setMainUniforms(res.inkMain, mainUniforms(params, look, geometry, clock));
+  setMainUniforms(res.inkMain, main);
+  setInt(res.inkMain, "uGlowPass", 0);
   gl.drawFullscreen();
 
-  // Units 3, 2, 1; unit 1 stays active and unit 0 keeps the letter distance field until endFrame.
-  for (int unit = 3; unit >= 1; --unit) {
+  // Units 5 to 1; unit 1 stays active and unit 0 keeps the letter distance field until endFrame.
+  for (int unit = 5; unit >= 1; --unit) {
     gl.bindTexture(unit, 0);
   }
   return true;

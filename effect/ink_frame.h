@@ -8,6 +8,7 @@
 namespace fx {
 class GlState;
 class ShaderProgram;
+class RenderTarget;
 }  // namespace fx
 
 namespace plumora {
@@ -34,15 +35,23 @@ InkParams inkParamsOf(const Plumora& effect);
 // the program lacks. The program must be current. Allocates nothing once the cache is warm.
 void setTurbUniforms(fx::ShaderProgram& program, const TurbUniforms& u);
 
-// Sets every uniform of "ink_main" in order (sampler units 0 to 3 first), as setTurbUniforms.
+// Sets every uniform of "ink_main" in order (sampler units 0 to 5 first), as setTurbUniforms.
 void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u);
 
+// Draws the neon style's glow: the title's lines by inkMain (its glow pass) into glowA at a quarter
+// of the frame size, then the inkGlow blur across into glowB and down back into glowA, which it
+// leaves bound to unit 5 for the composite. Needs the field textures on units 0 to 4 and blending
+// off; the targets are made on first use. Returns false, drawing nothing, when one cannot be made.
+bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgram& inkGlow,
+                    fx::RenderTarget& glowA, fx::RenderTarget& glowB, int frameW, int frameH,
+                    const MainUniforms& u);
+
 // Runs stage D: clock and envelope, resolveLook, the turbulence pass into res.turbulence, the
-// composite with blending off into the host framebuffer (viewport 0, 0, W, H), then unbinds units
-// 3, 2 and 1 (unit 1 stays active, unit 0 keeps the letter distance field). Needs the frame begun
-// on `gl`, the programs built and the three field targets filled. When the turbulence texture
-// cannot be created the passes are skipped (the clock still advances) and the function returns
-// false, leaving the host's picture untouched.
+// neon glow in that style, the composite with blending off into the host framebuffer (viewport 0,
+// 0, W, H), then unbinds units 5 to 1 (unit 1 stays active, unit 0 keeps the letter distance
+// field). Needs the frame begun on `gl`, the programs built and the three field targets filled.
+// When the turbulence texture cannot be created the passes are skipped (the clock still advances)
+// and the function returns false, leaving the host's picture untouched.
 bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& input,
                     const Plumora& effect, InkClock& clock);
 

@@ -15,8 +15,10 @@ InkProgramSources defaultInkProgramSources() {
   s.inkSdf = fx::shaders::kInkSdfFrag;
   s.inkReach0 = fx::shaders::kInkReach0Frag;
   s.inkReach = fx::shaders::kInkReachFrag;
+  s.inkLean = fx::shaders::kInkLeanFrag;
   s.inkTurb = fx::shaders::kInkTurbFrag;
   s.inkMain = fx::shaders::kInkMainFrag;
+  s.inkGlow = fx::shaders::kInkGlowFrag;
   return s;
 }
 
@@ -39,8 +41,10 @@ bool createInkResources(InkResources& res, const InkProgramSources& sources) {
       {&res.inkSdf, sources.inkSdf, "ink_sdf"},
       {&res.inkReach0, sources.inkReach0, "ink_reach0"},
       {&res.inkReach, sources.inkReach, "ink_reach"},
+      {&res.inkLean, sources.inkLean, "ink_lean"},
       {&res.inkTurb, sources.inkTurb, "ink_turb"},
       {&res.inkMain, sources.inkMain, "ink_main"},
+      {&res.inkGlow, sources.inkGlow, "ink_glow"},
   };
   for (const Step& step : steps) {
     if (step.source == nullptr || !step.program->build(step.source, step.name)) return false;
@@ -55,19 +59,26 @@ void releaseInkResources(InkResources& res) {
   res.inkSdf.release();
   res.inkReach0.release();
   res.inkReach.release();
+  res.inkLean.release();
   res.inkTurb.release();
   res.inkMain.release();
+  res.inkGlow.release();
   res.mesh.release();
   res.atlas.release();
   res.coverageMask.release();
   res.letterSdf.release();
   res.reach.release();
   res.depth.release();
+  res.lean.release();
+  res.open.release();
   res.turbulence.release();
+  res.glowA.release();
+  res.glowB.release();
   // Temporaries exist only inside a rebuild; released here too in case one was cut short.
   res.seedA.release();
   res.seedB.release();
   res.reachScratch.release();
+  res.leanScratch.release();
 }
 
 }  // namespace plumora

@@ -1,5 +1,5 @@
-// The GL objects of one Plumora instance: eight shader programs, the glyph mesh, the font atlas,
-// the five persistent render targets and the three temporaries of a field rebuild.
+// The GL objects of one Plumora instance: ten shader programs, the glyph mesh, the font atlas,
+// the nine persistent render targets and the four temporaries of a field rebuild.
 //
 // Formats (all clamp to edge):
 //   coverageMask  RGBA8   linear   mask size  R coverage, A line id (0.25 Line 1, 0.75 Line 2)
@@ -8,9 +8,16 @@
 //   reach         RGBA16F linear   mask size  mask px to Line 1 / Line 2 letters below (R, G) and
 //                                              above (B, A); 30000 where none
 //   depth         RG16F   linear   mask size  mask px up (R) / down (G) to the letter's outside
+//   lean          RGBA16F linear   mask size  like reach, leaned sideways (mask px, 30000 none)
+//   open          RGBA8   linear   mask size  1 where the point's own column is open for the
+//                                              channel's ink (no letter of its line above for
+//                                              rising R, G; below for falling B, A), else 0
 //   turbulence    RGBA16F linear   turbulence size
+//   glowA, glowB  RGBA16F linear   frame / 4  neon glow source and its blur; made on the first
+//                                              frame in the neon style
 //   seedA, seedB  RG32F   nearest  mask size  only during a rebuild
 //   reachScratch  RGBA16F nearest  mask size  only during a rebuild
+//   leanScratch   RGBA16F nearest  mask size  only during a rebuild
 #pragma once
 
 #include "gl/render_target.h"
@@ -22,13 +29,14 @@ namespace plumora {
 
 struct InkResources {
   // Programs, in build order.
-  fx::ShaderProgram inkMask, inkSeed, inkJfa, inkSdf, inkReach0, inkReach, inkTurb, inkMain;
+  fx::ShaderProgram inkMask, inkSeed, inkJfa, inkSdf, inkReach0, inkReach, inkLean, inkTurb,
+      inkMain, inkGlow;
   fx::GlyphMesh mesh;
   fx::FontAtlas atlas;
   // Persistent targets.
-  fx::RenderTarget coverageMask, letterSdf, reach, depth, turbulence;
+  fx::RenderTarget coverageMask, letterSdf, reach, depth, lean, open, turbulence, glowA, glowB;
   // Temporaries of a field rebuild; empty between rebuilds.
-  fx::RenderTarget seedA, seedB, reachScratch;
+  fx::RenderTarget seedA, seedB, reachScratch, leanScratch;
 };
 
 // Fragment sources of the programs; a test may replace one to make its build fail.
@@ -40,8 +48,10 @@ struct InkProgramSources {
   const char* inkSdf = nullptr;
   const char* inkReach0 = nullptr;
   const char* inkReach = nullptr;
+  const char* inkLean = nullptr;
   const char* inkTurb = nullptr;  // null while the program does not exist: not built
   const char* inkMain = nullptr;  // null while the program does not exist: not built
+  const char* inkGlow = nullptr;
 };
 
 // Returns the embedded sources of every program.
@@ -50,7 +60,7 @@ InkProgramSources defaultInkProgramSources();
 // Builds the programs in order and then the glyph mesh objects; stops at the first failure.
 bool createInkResources(InkResources& res, const InkProgramSources& sources);
 
-// Deletes every persistent object that exists (programs, mesh, atlas, five targets) and the
+// Deletes every persistent object that exists (programs, mesh, atlas, nine targets) and the
 // temporaries too, should a rebuild have been cut short. Safe twice.
 void releaseInkResources(InkResources& res);
 

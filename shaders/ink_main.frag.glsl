@@ -3,17 +3,22 @@
 // ink_main: the finished picture of a frame, premultiplied RGBA, drawn with blending off straight
 // into the host framebuffer. Back to front: background with paper and grain, contour lines of an
 // off-screen ink copy, ghost copy, mirror copy, the title (filled with gloss, or outlined), neon
-// glow.
-// Inputs: the letter distance field (unit 0), reach texture (unit 1), depth texture (unit 2) and
-// turbulence texture (unit 3), all linearly filtered; the look and ink uniforms below.
+// glow. With uGlowPass 1 it draws instead only the title's lines in the glow colours, the source
+// that ink_glow blurs into the neon glow (unit 5).
+// Inputs: the letter distance field (unit 0), lean texture (unit 1: column reach leaned sideways by
+// ink_lean), depth texture (unit 2), turbulence texture (unit 3) and open-side flags (unit 4), all
+// linearly filtered; the look and ink uniforms below.
 // Needs the common library before it (hash11, hash12, hash32, fbm, gnoise).
 // Units: uv 0..1 across the frame (y up); P = (uv.x * uAspect, uv.y) and every field are in frame
 // heights, fields positive inside their shape; reach and depth texels are mask pixels.
 
 uniform sampler2D uSdf;    // R signed distance, frame heights, negative inside; G line id
-uniform sampler2D uReach;  // mask px down to Line 1 / Line 2 letters (R, G), up to them (B, A)
+uniform sampler2D uReach;  // leaned reach, mask px: rising Line 1, 2 (R, G), falling (B, A)
 uniform sampler2D uDepth;  // mask px from a letter pixel up (R) / down (G) to the outside
 uniform sampler2D uTurb;   // turbulence: rising R, G; falling B, A
+uniform sampler2D uOpen;   // 1 where the point's own column is open for that channel's ink
+uniform sampler2D uGlow;   // blurred glow source, premultiplied (neon style only)
+uniform int uGlowPass;     // 1: draw the glow source instead of the picture
 
 uniform float uAspect;   // frame width / frame height
 uniform float uTime;     // effect clock
@@ -89,20 +94,14 @@ float colH(float x, float s) {
   return clamp(n * 1.7 - 0.42, 0.0, 1.0);
 }
 
-// Returns the open-side column distances at p, mask px plus pen: rising (R, G) only where no
-// letter of that line is above, falling (B, A) only where none is below; 60000 elsewhere.
-vec4 reachAt(vec2 p, float pen) {
-  const float BIG = 5000.0;
-  // The open-side test looks one mask texel further on (up for rising, down for falling ink), so
-  // the ink reaches onto a letter's own edge row and covers its anti-aliased rim: tested at the
-  // point itself, the ink stopped a row short and left a grey line along every letter top.
-  vec2 texel = vec2(0.0, 1.0 / uMaskH);
-  vec4 t = texture(uReach, p);
-  vec4 up = texture(uReach, p + texel);
-  vec4 down = texture(uReach, p - texel);
-  vec4 r = vec4(up.b > BIG ? t.r : 60000.0, up.a > BIG ? t.g : 60000.0,
-                down.r > BIG ? t.b : 60000.0, down.g > BIG ? t.a : 60000.0);
-  return r + pen;
+// Returns the open-side reach, mask px per channel (rising Line 1, Line 2, falling Line 1, Line 2):
+// the leaned reach read at the wobbled column xw, pushed far out where the point's own column is
+// closed (a letter of the line above it for rising ink, below it for falling ink), so counters and
+// the space under arches never get ink whatever column the wobble reads. The flags are filtered,
+// which softens the gate over one mask texel.
+vec4 reachAt(vec2 uv, float xw) {
+  vec4 open = texture(uOpen, uv);
+  return texture(uReach, vec2(xw, uv.y)) + (1.0 - open) * (8.0 * uMaskH);
 }
 
 // Returns the ink field at frame point uv, which may lie outside 0..1.
@@ -114,7 +113,8 @@ Ink field(vec2 uv) {
   vec2 sd = texture(uSdf, uc).rg;
   Ink k;
   // Outside the frame the letters keep falling with the distance to it.
-  k.letters = -(sd.x + length(uv - uc));
+  float outside = sd.x + length(uv - uc);  // distance to the letters, frame heights
+  k.letters = -outside;
   k.lid = sd.y;
   k.ink1 = -1.0;
   k.ink2 = -1.0;
@@ -126,15 +126,9 @@ Ink field(vec2 uv) {
 
   vec4 tb = texture(uTurb, vec2(uc.x, (uv.y - uSpanY.x) / uSpanY.y));
 
-  // Sideways-widened distances: tongues lean out of the letters instead of stopping at a vertical
-  // cut, and the turbulence wobbles them.
+  // The sideways lean of the tongues is baked into the lean texture; the turbulence wobbles them.
   float xw = uc.x + (tb.r + tb.b) * 0.006 / uAspect;
-  float dx = 0.012 / uAspect;
-  float pen = 0.018 * uMaskH;
-  vec4 R = reachAt(vec2(xw, uc.y), 0.0);
-  R = min(R, min(reachAt(vec2(xw - dx, uc.y), pen), reachAt(vec2(xw + dx, uc.y), pen)));
-  R = min(R, min(reachAt(vec2(xw - 2.0 * dx, uc.y), 2.0 * pen),
-                 reachAt(vec2(xw + 2.0 * dx, uc.y), 2.0 * pen)));
+  vec4 R = reachAt(uc, xw);
   float above = max(ex, 0.0);
   float below = max(-ex, 0.0);
   R = R / uMaskH + vec4(above, above, below, below);
@@ -156,6 +150,10 @@ Ink field(vec2 uv) {
   float keep = max(smoothstep(lt + 0.025 * lh, lt + 0.06 * lh, uc.y),
                    1.0 - smoothstep(lb - 0.10 * lh, lb - 0.05 * lh, uc.y));
   keep *= smoothstep(-0.006, -0.002, k.letters);
+  // 1 where the nearest letter part is a mark: every letter point within `outside` of the point
+  // lies above the cap top (or below the baseline) by the same margins.
+  float marks = max(smoothstep(lt + 0.025 * lh, lt + 0.06 * lh, uc.y - outside),
+                    1.0 - smoothstep(lb - 0.10 * lh, lb - 0.05 * lh, uc.y + outside));
 
   float sMin = 1e9;
   if (uDir == 0 || uDir == 2) {
@@ -215,6 +213,13 @@ Ink field(vec2 uv) {
       }
     }
   }
+
+  // A rim of background between a mark (accent, dot) and any ink, so the mark keeps its silhouette
+  // where ink and letters share a colour: about 1.5 px, plus the two strokes in outline mode.
+  float rim = (1.5 + (uOutline == 1 ? 0.925 * uLinePx : 0.0)) * uPxH;
+  float clear = mix(1.0, outside - rim, marks);  // 1: far above any ink field value
+  k.ink1 = min(k.ink1, clear);
+  k.ink2 = min(k.ink2, clear);
   return k;
 }
 
@@ -260,9 +265,32 @@ vec4 fillInk(Ink k, vec4 o, float alpha) {
   return o;
 }
 
+// Returns the coverage of a line px frame pixels wide along the zero line of F in the quarter-size
+// glow target. The width of a target texel is not clamped as in aaWidth: a line thinner than a
+// texel still lands in the texel it crosses, with its soft edge 1.2 texels wide.
+float glowStroke(float F, float px) {
+  float w = max(fwidth(F), 1e-7);
+  return 1.0 - smoothstep(0.125 * px - 0.6, 0.125 * px + 0.6, abs(F) / w);
+}
+
+// Returns the glow source: the title's letter and ink outlines, premultiplied, in the glow colour of
+// their line (uLine1, uLine2).
+vec4 glowSource(Ink m) {
+  float lw = uLinePx;
+  vec4 o = vec4(0.0);
+  o = overC(vec4(uLine1, 1.0) * glowStroke(m.ink1, 0.85 * lw), o);
+  o = overC(vec4(uLine2, 1.0) * glowStroke(m.ink2, 0.85 * lw), o);
+  o = overC(vec4(m.lid < 0.5 ? uLine1 : uLine2, 1.0) * glowStroke(m.letters, lw), o);
+  return o;
+}
+
 void main() {
   vec2 uv = vUV;
   vec2 P = vec2(uv.x * uAspect, uv.y);
+  if (uGlowPass == 1) {
+    fragColor = glowSource(field(uv));
+    return;
+  }
 
   // Film grain, changing with the effect clock.
   float grain = (hash12(gl_FragCoord.xy + fract(uTime * 7.31) * 113.0) - 0.5) * uGrain * 0.22;
@@ -331,11 +359,12 @@ void main() {
     o = overC(top, o);
   }
 
-  // Neon glow around letters and ink; raises alpha on a transparent background.
+  // Neon glow: the blurred lines of the title, strongest on them and gone where no line is near;
+  // the two lines' colours blend where their glows meet. Raises alpha on a transparent background.
   if (uStyle == 5) {
-    float glow = exp(-abs(inkAll(m)) / (uPxH * 8.0 * uLinePx)) * 0.6;
-    o.rgb += glow * (m.lid < 0.5 ? uLine1 : uLine2);
-    o.a = max(o.a, min(1.0, glow));
+    vec4 glow = min(texture(uGlow, uv), vec4(1.0));
+    o.rgb += glow.rgb * 0.6;
+    o.a = max(o.a, glow.a * 0.6);
     o.rgb = min(o.rgb, vec3(o.a));
   }
   fragColor = o;

@@ -176,17 +176,29 @@ TEST_F(CompositeTest, OutlineModeDrawsOnlyLinesInTheirLinesColours) {
 TEST_F(CompositeTest, NeonGlowRaisesAlphaAroundLettersOnTransparentBackground) {
   mu.transparent = 1;
   mu.dir = 3;
-  auto alphaBeside = [&](int style, int outline) {
+  mu.linePx = 1.0f;  // as at this frame height: the glow spreads about 8 px
+  auto picture = [&](int style, int outline) {
     mu.style = style;
     mu.outline = outline;
     const std::vector<uint8_t> px = composite(tu, mu);
     expectPremultiplied(px);
+    return px;
+  };
+  auto alphaBeside = [&](const std::vector<uint8_t>& px) {
     return int(pixelAt(px, kW, 32, kBoxBottom - 4)[3]);  // 4 px below a Line 1 letter
   };
-  EXPECT_EQ(alphaBeside(0, 0), 0);
-  EXPECT_GT(alphaBeside(5, 0), 20);
-  EXPECT_LT(alphaBeside(5, 0), 255);
-  EXPECT_GT(alphaBeside(5, 1), 20) << "the glow is drawn in outline mode too";
+  EXPECT_EQ(alphaBeside(picture(0, 0)), 0);
+  const std::vector<uint8_t> neon = picture(5, 0);
+  EXPECT_GT(alphaBeside(neon), 8);
+  EXPECT_LT(alphaBeside(neon), 255);
+  EXPECT_GT(alphaBeside(picture(5, 1)), 8) << "the glow is drawn in outline mode too";
+
+  // The glow comes from the lines drawn: none where no line is near (no haze box)...
+  EXPECT_EQ(pixelAt(neon, kW, 1, kH - 1)[3], 0) << "far from every line";
+  // ...and the two lines' glow colours blend between them instead of splitting hard.
+  const uint8_t* between = pixelAt(neon, kW, 50, 26);
+  EXPECT_GT(between[1], 0) << "Line 2's glow colour (orange) reaches the gap";
+  EXPECT_GT(between[2], 0) << "Line 1's glow colour (magenta) reaches the gap";
 }
 
 // Rising ink never fills the hole of an O: a letter of the same line lies above every point of it.
@@ -210,6 +222,27 @@ TEST_F(CompositeTest, RisingInkStaysOutOfCounters) {
   }
   EXPECT_EQ(notBackground, 0) << "pixels of the hole that are not background";
   EXPECT_GT(count(px, 36, 60, 42, kH, ink1), 20) << "ink rises above the ring";
+}
+
+// A mark above the cap top (an accent) keeps a rim of background against the ink around it, so it
+// stays readable where ink and letters share a colour; the ink still rises around and above it.
+TEST_F(CompositeTest, MarksAboveTheCapKeepARimOfBackground) {
+  LetterMask m(kW, kH);
+  m.paint(0.25f,
+          [](float x, float y) { return x > 20 && x < 44 && y > kBoxBottom && y < kBoxTop; });
+  m.paint(0.25f, [](float x, float y) { return x > 28 && x < 36 && y > 42 && y < 46; });
+  uploadFields(m);
+  mu.thresh = -5.0f;  // ink wherever the open side lets it
+  mu.drops = 0.0f;
+  const std::vector<uint8_t> px = composite(tu, mu);
+  EXPECT_TRUE(is(px, 32, 44, text1)) << "the mark itself";
+  for (int x = 28; x < 36; ++x) EXPECT_TRUE(is(px, x, 46, bg)) << "rim above the mark at x " << x;
+  for (int y = 42; y < 46; ++y) {
+    EXPECT_TRUE(is(px, 27, y, bg)) << "rim left of the mark at y " << y;
+    EXPECT_TRUE(is(px, 36, y, bg)) << "rim right of the mark at y " << y;
+  }
+  EXPECT_GT(count(px, 20, 44, 50, kH, ink1), 40) << "ink rises above the mark";
+  EXPECT_GT(count(px, 20, 27, 38, 46, ink1), 10) << "ink rises beside the mark";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The distance-field passes on small hand-made coverage masks, compared with brute-force
-// references computed on the CPU: nearest-boundary distances, line ids, column distances.
+// references computed on the CPU: nearest-boundary distances, line ids, column distances, the
+// sideways lean and the open-side flags.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "gl/gl_loader.h"
 #include "gl/gl_state.h"
 #include "host/headless_gl.h"
+#include "ink_fields_fixture.h"
 
 namespace plumora {
 namespace {
@@ -174,6 +176,7 @@ class DistanceFieldsTest : public ::testing::Test {
     ASSERT_TRUE(res.inkSdf.build(fx::shaders::kInkSdfFrag, "ink_sdf"));
     ASSERT_TRUE(res.inkReach0.build(fx::shaders::kInkReach0Frag, "ink_reach0"));
     ASSERT_TRUE(res.inkReach.build(fx::shaders::kInkReachFrag, "ink_reach"));
+    ASSERT_TRUE(res.inkLean.build(fx::shaders::kInkLeanFrag, "ink_lean"));
     ASSERT_TRUE(gl.createVertexArray());
     gl.beginFrame(context.framebuffer());
   }
@@ -355,12 +358,63 @@ std::vector<MaskCase> handMadeMasks() {
   return cases;
 }
 
+// Compares the baked lean and open-side flags with the CPU bake of the same column distances: the
+// flags exactly, the lean within the rounding of 16-bit floats over the sideways steps.
+void expectLeanMatches(const Mask& m, const std::vector<float>& reach,
+                       const std::vector<float>& lean, const std::vector<float>& open) {
+  test::HandMadeFields f;
+  f.reach = reach;
+  test::computeLean(f, test::LetterMask(m.w, m.h));
+  int failures = 0;
+  for (size_t i = 0; i < lean.size() && failures < 8; ++i) {
+    const bool leanOk = std::abs(lean[i] - f.lean[i]) <= 0.5f + 0.002f * f.lean[i];
+    const bool openOk = open[i] == f.open[i];
+    if (!leanOk || !openOk) {
+      ++failures;
+      ADD_FAILURE() << "texel (" << (i / 4) % m.w << ", " << (i / 4) / m.w << ") channel " << i % 4
+                    << ": lean " << lean[i] << " expected " << f.lean[i] << ", open " << open[i]
+                    << " expected " << f.open[i];
+    }
+  }
+}
+
 TEST_F(DistanceFieldsTest, FieldsMatchBruteForceOnHandMadeMasks) {
   for (const MaskCase& c : handMadeMasks()) {
     SCOPED_TRACE(c.name);
     runFields(c.mask);
-    expectFieldsMatch(c.mask, c.exact, read(res.letterSdf), read(res.reach), read(res.depth));
+    const std::vector<float> reach = read(res.reach);
+    expectFieldsMatch(c.mask, c.exact, read(res.letterSdf), reach, read(res.depth));
+    expectLeanMatches(c.mask, reach, read(res.lean), read(res.open));
   }
+}
+
+// The open-side flags close the hole of a ring for the ink of its line in both directions, and
+// open the letter texels on the ring's outer side (the ink covers the anti-aliased edge there).
+TEST_F(DistanceFieldsTest, OpenFlagsCloseCountersAndOpenTheOuterRim) {
+  Mask ring = blankMask(24, 24);
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      const float r = std::hypot(x + 0.5f - 12.0f, y + 0.5f - 12.0f);
+      if (r > 4.0f && r < 8.0f) ring.set(x, y, 255, 64);
+    }
+  }
+  runFields(ring);
+  const std::vector<float> open = read(res.open);
+  auto flag = [&](int x, int y, int channel) {
+    return open[(static_cast<size_t>(y) * 24 + x) * 4 + channel];
+  };
+  for (int y = 9; y < 15; ++y) {
+    for (int x = 9; x < 15; ++x) {
+      EXPECT_EQ(flag(x, y, 0), 0.0f) << "rising Line 1 ink in the hole at " << x << ", " << y;
+      EXPECT_EQ(flag(x, y, 2), 0.0f) << "falling Line 1 ink in the hole at " << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(flag(12, 19, 0), 1.0f) << "the ring's top row is open for rising ink";
+  EXPECT_EQ(flag(12, 18, 0), 0.0f) << "the row under it is not";
+  EXPECT_EQ(flag(12, 20, 0), 1.0f) << "above the ring";
+  EXPECT_EQ(flag(4, 12, 0), 1.0f) << "the ring's outermost texel on its left side";
+  EXPECT_EQ(flag(5, 12, 0), 0.0f) << "one texel further in";
+  EXPECT_EQ(flag(12, 20, 1), 1.0f) << "Line 2 has no letters here: open everywhere";
 }
 
 // A mask drawn as the glyph pass draws it: coverage ramps over one pixel across the outline of a
@@ -488,11 +542,12 @@ TEST_F(DistanceFieldsTest, EmptyAndFullMasksHoldTheNoSeedDistance) {
 TEST_F(DistanceFieldsTest, PassCountsFollowTheMaskSize) {
   struct Case {
     int w, h;
-    int flood, reach;
+    int flood, reach, lean;
   };
   // Column runs: 1 initial pass + propagation passes + 1 copy when they end in the scratch target.
+  // Lean: the seed, sideways steps 1, 2, 4, ... below the width, and the open-side flags.
   const Case cases[] = {
-      {1920, 1080, 11, 13}, {1280, 720, 11, 11}, {640, 480, 10, 11}, {64, 64, 6, 7}};
+      {1920, 1080, 11, 13, 13}, {1280, 720, 11, 11, 13}, {640, 480, 10, 11, 12}, {64, 64, 6, 7, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
     const FieldPassCounts counts = runFields(blankMask(c.w, c.h));
@@ -501,6 +556,7 @@ TEST_F(DistanceFieldsTest, PassCountsFollowTheMaskSize) {
     EXPECT_EQ(counts.sdfPasses, 1);
     EXPECT_EQ(counts.reachPasses, c.reach);
     EXPECT_EQ(counts.depthPasses, c.reach);
+    EXPECT_EQ(counts.leanPasses, c.lean);
   }
 }
 
@@ -568,7 +624,8 @@ TEST_F(DistanceFieldsTest, PassesLeaveUnitsZeroAndOneEmptyWithUnitOneActive) {
   fx::glActiveTexture(GL_TEXTURE0);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   EXPECT_EQ(bound, 0);
-  EXPECT_TRUE(res.seedA.empty() && res.seedB.empty() && res.reachScratch.empty());
+  EXPECT_TRUE(res.seedA.empty() && res.seedB.empty() && res.reachScratch.empty() &&
+              res.leanScratch.empty());
 }
 
 }  // namespace

@@ -110,8 +110,9 @@ TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
   struct Case {
     int width, height;
     int flood, column;  // column: initial pass + propagation + copy, per run
+    int lean;           // seed + sideways steps 1, 2, 4, ... below the mask width + flags
   };
-  const Case cases[] = {{1920, 1080, 11, 13}, {1280, 720, 11, 11}, {640, 480, 10, 11}};
+  const Case cases[] = {{1920, 1080, 11, 13, 13}, {1280, 720, 11, 11, 13}, {640, 480, 10, 11, 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     frame(c.width, c.height);
@@ -122,9 +123,10 @@ TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
     EXPECT_EQ(n.sdfPasses, 1);
     EXPECT_EQ(n.reachPasses, c.column);
     EXPECT_EQ(n.depthPasses, c.column);
+    EXPECT_EQ(n.leanPasses, c.lean);
   }
   frame(1920, 1080);
-  EXPECT_EQ(cache().lastRebuild.total(), 40);
+  EXPECT_EQ(cache().lastRebuild.total(), 53);
 }
 
 TEST_F(FieldRebuildTest, EmptyTitleDrawsNoGlyphsAndKeepsThePlacement) {
@@ -181,13 +183,14 @@ struct Installed {
 
 TEST_F(FieldRebuildTest, MissingRenderTargetSkipsTheFrameAndLeavesTheHostPictureIntact) {
   // The first frame at a new size creates, in order: coverage mask, letter distance field, reach,
-  // depth, seed A, seed B, reach scratch, then the turbulence texture of the per-frame stage.
-  const char* const targets[] = {
-      "coverage mask", "letter distance field", "reach",     "depth", "seed A",
-      "seed B",        "reach scratch",         "turbulence"};
+  // depth, lean, open-side flags, seed A, seed B, reach scratch, lean scratch, then the turbulence
+  // texture of the per-frame stage.
+  const char* const targets[] = {"coverage mask", "letter distance field", "reach",     "depth",
+                                 "lean",          "open-side flags",       "seed A",    "seed B",
+                                 "reach scratch", "lean scratch",          "turbulence"};
   const failing::Installed installed;
   int width = 64;
-  for (int k = 0; k < 8; ++k) {
+  for (int k = 0; k < 11; ++k) {
     SCOPED_TRACE(targets[k]);
     width += 2;                    // a new mask size: every field target is created again
     effect.releaseGpuResources();  // and the turbulence texture too
@@ -202,9 +205,10 @@ TEST_F(FieldRebuildTest, MissingRenderTargetSkipsTheFrameAndLeavesTheHostPicture
     frame(width, 36);
     EXPECT_EQ(failing::callsBeforeFailure, -1) << "the failure was not reached";
     EXPECT_EQ(effect.pipeline().skippedFrames(), skippedBefore + 1);
-    EXPECT_EQ(cache().dirty, k < 7);
+    EXPECT_EQ(cache().dirty, k < 10);
     const InkResources& res = effect.pipeline().resources();
-    EXPECT_TRUE(res.seedA.empty() && res.seedB.empty() && res.reachScratch.empty());
+    EXPECT_TRUE(res.seedA.empty() && res.seedB.empty() && res.reachScratch.empty() &&
+                res.leanScratch.empty());
     std::vector<uint8_t> after;
     ASSERT_TRUE(context.readPixels(after));
     EXPECT_EQ(after, cleared) << "the host picture changed";

@@ -46,22 +46,22 @@ class GpuResourcesTest : public ::testing::Test {
   Plumora effect;
 };
 
-std::array<fx::ShaderProgram*, 8> programsOf(InkResources& res) {
-  return {&res.inkMask,   &res.inkSeed,  &res.inkJfa,  &res.inkSdf,
-          &res.inkReach0, &res.inkReach, &res.inkTurb, &res.inkMain};
+std::array<fx::ShaderProgram*, 10> programsOf(InkResources& res) {
+  return {&res.inkMask,  &res.inkSeed, &res.inkJfa,  &res.inkSdf,  &res.inkReach0,
+          &res.inkReach, &res.inkLean, &res.inkTurb, &res.inkMain, &res.inkGlow};
 }
 
 TEST_F(GpuResourcesTest, AFailedProgramStopsTheRestAndReleaseDeletesWhatWasBuilt) {
-  const char* const names[] = {"ink_mask",   "ink_seed",  "ink_jfa",  "ink_sdf",
-                               "ink_reach0", "ink_reach", "ink_turb", "ink_main"};
+  const char* const names[] = {"ink_mask",  "ink_seed", "ink_jfa",  "ink_sdf",  "ink_reach0",
+                               "ink_reach", "ink_lean", "ink_turb", "ink_main", "ink_glow"};
   const char* broken =
       "#version 410 core\nout vec4 fragColor;\nvoid main() { fragColor = oops; }\n";
-  for (int failing = 0; failing < 8; ++failing) {
+  for (int failing = 0; failing < 10; ++failing) {
     SCOPED_TRACE(names[failing]);
     InkProgramSources sources = defaultInkProgramSources();
-    const char** slots[] = {&sources.inkMask, &sources.inkSeed,   &sources.inkJfa,
-                            &sources.inkSdf,  &sources.inkReach0, &sources.inkReach,
-                            &sources.inkTurb, &sources.inkMain};
+    const char** slots[] = {
+        &sources.inkMask,  &sources.inkSeed, &sources.inkJfa,  &sources.inkSdf,  &sources.inkReach0,
+        &sources.inkReach, &sources.inkLean, &sources.inkTurb, &sources.inkMain, &sources.inkGlow};
     *slots[failing] = broken;
     InkResources res;
     testing::internal::CaptureStderr();
@@ -70,7 +70,7 @@ TEST_F(GpuResourcesTest, AFailedProgramStopsTheRestAndReleaseDeletesWhatWasBuilt
     EXPECT_EQ(printed.rfind(std::string("[REZOV] shader ") + names[failing] + " failed:\n", 0), 0u)
         << printed;
     const auto programs = programsOf(res);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(programs[i]->program() != 0, i < failing) << names[i];
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(programs[i]->program() != 0, i < failing) << names[i];
     EXPECT_EQ(res.mesh.vertexArray, 0u);
     EXPECT_EQ(res.mesh.buffer, 0u);
 
@@ -101,6 +101,8 @@ TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObjec
       {"letter distance field", &res.letterSdf, GL_RG16F, 1920, 1080},
       {"reach", &res.reach, GL_RGBA16F, 1920, 1080},
       {"depth", &res.depth, GL_RG16F, 1920, 1080},
+      {"lean", &res.lean, GL_RGBA16F, 1920, 1080},
+      {"open-side flags", &res.open, GL_RGBA8, 1920, 1080},
       {"turbulence", &res.turbulence, GL_RGBA16F, 768, 972},
   };
   auto getTexParameteriv =
@@ -122,7 +124,8 @@ TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObjec
     textures.push_back(e.target->color.name);
     framebuffers.push_back(e.target->framebuffer);
   }
-  EXPECT_TRUE(res.seedA.empty() && res.seedB.empty() && res.reachScratch.empty())
+  EXPECT_TRUE(res.seedA.empty() && res.seedB.empty() && res.reachScratch.empty() &&
+              res.leanScratch.empty())
       << "temporaries outlived the rebuild";
   ASSERT_NE(res.atlas.texture, 0u);
   textures.push_back(res.atlas.texture);

@@ -1,7 +1,7 @@
 // Test fixture for the per-frame passes: a headless context, the two per-frame programs, and
-// hand-made field textures (letter distance field, reach, depth) computed on the CPU by brute
-// force from a small boolean letter mask, so the composite can be checked without the field
-// rebuild. Mask pixels equal frame pixels here (y up, row 0 at the bottom).
+// hand-made field textures (letter distance field, leaned reach, depth, open-side flags) computed
+// on the CPU by brute force from a small boolean letter mask, so the composite can be checked
+// without the field rebuild. Mask pixels equal frame pixels here (y up, row 0 at the bottom).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -57,7 +57,74 @@ struct HandMadeFields {
   std::vector<float> sdf;    // RG: signed distance in frame heights (negative inside), line id
   std::vector<float> reach;  // RGBA: mask px down to Line 1/2 letters (R, G), up to them (B, A)
   std::vector<float> depth;  // RG: mask px up (R) / down (G) to the outside, inside letters only
+  std::vector<float> lean;   // RGBA: reach leaned sideways, as ink_lean bakes it
+  std::vector<float> open;   // RGBA: 1 where the column is open for the channel's ink, else 0
 };
+
+// Bakes the lean and the open-side flags from the column distances, as the ink_lean passes do:
+// distance to the skyline (steep cost beyond it), min over every sideways offset at 3 px per px,
+// and the open test one texel further on, opened one texel into a letter's side (diagonals too).
+inline void computeLean(HandMadeFields& f, const LetterMask& m) {
+  constexpr float kNone = 30000.0f;
+  const int w = m.width;
+  const int h = m.height;
+  auto at = [&](int x, int y, int c) { return f.reach[(static_cast<size_t>(y) * w + x) * 4 + c]; };
+  std::vector<float> seed(static_cast<size_t>(w) * h * 4, kNone);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int c = 0; c < 2; ++c) {
+        const float top = at(x, h - 1, c);
+        const float bottom = at(x, 0, c + 2);
+        const auto beyond = [&](float dd) { return 3.0f * dd + 540.0f * dd * dd / float(h); };
+        float& rise = seed[(static_cast<size_t>(y) * w + x) * 4 + c];
+        float& fall = seed[(static_cast<size_t>(y) * w + x) * 4 + c + 2];
+        if (top < 5000.0f) {
+          const float sky = float(h - 1) - top;
+          rise = std::min(kNone, float(y) >= sky ? at(x, y, c) : beyond(sky - float(y)));
+        }
+        if (bottom < 5000.0f) {
+          fall = std::min(kNone, float(y) <= bottom ? at(x, y, c + 2) : beyond(float(y) - bottom));
+        }
+      }
+    }
+  }
+  f.lean.assign(seed.size(), kNone);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        float best = kNone;
+        for (int u = 0; u < w; ++u) {
+          best = std::min(
+              best, seed[(static_cast<size_t>(y) * w + u) * 4 + c] + 3.0f * float(std::abs(u - x)));
+        }
+        f.lean[(static_cast<size_t>(y) * w + x) * 4 + c] = best;
+      }
+    }
+  }
+  auto openAt = [&](int x, int y, int c) {
+    if (c < 2) return y + 1 >= h || at(x, y + 1, c + 2) > 5000.0f;
+    return y == 0 || at(x, y - 1, c - 2) > 5000.0f;
+  };
+  f.open.assign(seed.size(), 0.0f);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        bool open = openAt(x, y, c);
+        if (!open && at(x, y, c) == 0.0f) {
+          const int sides[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                   {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+          for (const auto& d : sides) {
+            const int qx = x + d[0];
+            const int qy = y + d[1];
+            if (qx < 0 || qy < 0 || qx >= w || qy >= h) continue;
+            open = open || (openAt(qx, qy, c) && at(qx, qy, c) != 0.0f);
+          }
+        }
+        f.open[(static_cast<size_t>(y) * w + x) * 4 + c] = open ? 1.0f : 0.0f;
+      }
+    }
+  }
+}
 
 // Computes the three fields by brute force. The distance is to the nearest pixel of the other
 // side minus half a pixel, which is what the jump flood gives up to rounding.
@@ -123,6 +190,7 @@ inline HandMadeFields computeFields(const LetterMask& m) {
       }
     }
   }
+  computeLean(f, m);
   return f;
 }
 
@@ -138,16 +206,21 @@ class InkPassFixture : public ::testing::Test {
     ASSERT_TRUE(gl.createVertexArray());
     ASSERT_TRUE(turbProgram.build(fx::shaders::kInkTurbFrag, "ink_turb"));
     ASSERT_TRUE(mainProgram.build(fx::shaders::kInkMainFrag, "ink_main"));
+    ASSERT_TRUE(glowProgram.build(fx::shaders::kInkGlowFrag, "ink_glow"));
     sizes = inkSizes(kW, kH);
   }
 
   void TearDown() override {
     turbProgram.release();
     mainProgram.release();
+    glowProgram.release();
+    glowA.release();
+    glowB.release();
     turbulence.release();
     sdf.release();
     reach.release();
     depth.release();
+    open.release();
     gl.deleteVertexArray();
   }
 
@@ -180,7 +253,9 @@ class InkPassFixture : public ::testing::Test {
     ASSERT_TRUE(sdf.recreate(m.width, m.height, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE, f.sdf.data(),
                              GL_RG, GL_FLOAT));
     ASSERT_TRUE(reach.recreate(m.width, m.height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                               f.reach.data(), GL_RGBA, GL_FLOAT));
+                               f.lean.data(), GL_RGBA, GL_FLOAT));
+    ASSERT_TRUE(open.recreate(m.width, m.height, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                              f.open.data(), GL_RGBA, GL_FLOAT));
     ASSERT_TRUE(depth.recreate(m.width, m.height, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE,
                                f.depth.data(), GL_RG, GL_FLOAT));
     maskH = m.height;
@@ -197,7 +272,14 @@ class InkPassFixture : public ::testing::Test {
     gl.bindTexture(1, reach.name);
     gl.bindTexture(2, depth.name);
     gl.bindTexture(3, turbulence.color.name);
+    gl.bindTexture(4, open.name);
+    if (u.style == 5) {
+      EXPECT_TRUE(renderNeonGlow(gl, mainProgram, glowProgram, glowA, glowB, kW, kH, u));
+      gl.bindHost(kW, kH);
+    }
+    mainProgram.use();
     setMainUniforms(mainProgram, u);
+    fx::glUniform1i(mainProgram.uniformLocation("uGlowPass"), 0);
     gl.drawFullscreen();
     gl.endFrame();
     std::vector<uint8_t> px;
@@ -249,10 +331,14 @@ class InkPassFixture : public ::testing::Test {
   fx::GlState gl;
   fx::ShaderProgram turbProgram;
   fx::ShaderProgram mainProgram;
+  fx::ShaderProgram glowProgram;
+  fx::RenderTarget glowA;
+  fx::RenderTarget glowB;
   fx::RenderTarget turbulence;
   fx::Texture2D sdf;
-  fx::Texture2D reach;
+  fx::Texture2D reach;  // the leaned reach, as the composite reads it at unit 1
   fx::Texture2D depth;
+  fx::Texture2D open;
   InkSizes sizes;
   int maskH = kH;
 };

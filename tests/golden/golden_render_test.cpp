@@ -1,7 +1,10 @@
 // Golden renders: small deterministic pictures of the built module (fixed time step, fixed seed),
-// one per style plus mirror, outline, both ink directions and a transparent background, compared
-// with reference PNGs in tests/golden/images with a tolerance that survives float noise of the
-// rasteriser but catches a changed look.
+// one per style plus mirror, outline, both ink directions, a transparent background and cases of
+// small features (full droplets, the thinnest strokes, large letter tops, the neon glow on fills,
+// accents above and below), compared with reference PNGs in tests/golden/images. Mesa's software
+// renderer draws them exactly the same on every run, so the comparison is exact up to one step
+// of 8-bit rounding per channel: a few wrong pixels are a changed look. (The Windows run compares
+// the DLL with the Linux module under its own, looser rule: two compilers, two GL front ends.)
 //
 // Refresh the references only on purpose, after looking at the new pictures:
 //   PLUMORA_UPDATE_GOLDEN=1 build/tests/plumora_golden_tests
@@ -29,16 +32,16 @@ constexpr int kFrames = 24;  // at the fixed step of 1/60 s: 0.4 s of animation
 
 const std::string kImageDir = std::string(PLUMORA_SOURCE_DIR) + "/tests/golden/images/";
 
-// Tolerances, per RGBA channel in 0..255.
-constexpr double kMaxMeanDifference = 1.5;
-constexpr int kLargeDifference = 40;
-constexpr double kMaxLargeFraction = 0.004;  // of all pixels
+// Tolerance per RGBA channel in 0..255: one step of rounding, on any number of pixels.
+constexpr int kMaxChannelDifference = 1;
 
 // Grain is off except in "paper_ink": it is deterministic, but its noise would make every
 // reference PNG large.
 struct GoldenCase {
   const char* name;
   std::vector<std::pair<const char*, float>> params;  // parameter name, value in its own units
+  const char* line1 = nullptr;                        // title texts; the defaults when null
+  const char* line2 = nullptr;
 };
 
 class GoldenRenderTest : public ::testing::TestWithParam<GoldenCase> {
@@ -75,6 +78,12 @@ class GoldenRenderTest : public ::testing::TestWithParam<GoldenCase> {
     if (instance == 0) {
       return rgba;
     }
+    const std::pair<const char*, const char*> texts[] = {{"Line 1", c.line1}, {"Line 2", c.line2}};
+    for (const auto& [name, text] : texts) {
+      if (text != nullptr) {
+        EXPECT_TRUE(module->setParameterText(instance, indexOf[name], text)) << name;
+      }
+    }
     for (const auto& [name, value] : c.params) {
       const auto it = indexOf.find(name);
       EXPECT_NE(it, indexOf.end()) << "no parameter " << name;
@@ -96,29 +105,33 @@ class GoldenRenderTest : public ::testing::TestWithParam<GoldenCase> {
   static inline std::map<std::string, std::uint32_t> indexOf;
 };
 
-// How far a picture is from a reference of the same size, per the tolerances above.
+// How far a picture is from a reference of the same size.
 struct Difference {
-  double mean = 0.0;    // per channel, 0..255
-  size_t large = 0;     // pixels with a channel off by more than kLargeDifference
-  bool within = false;  // inside both tolerances
+  int worst = 0;      // largest channel difference, 0..255
+  size_t pixels = 0;  // pixels with a channel off by more than kMaxChannelDifference
+  int firstX = -1;    // the first such pixel, rows top-down
+  int firstY = -1;
+  bool within = false;  // no pixel beyond the tolerance
 };
 
 Difference compare(const std::vector<std::uint8_t>& actual,
                    const std::vector<std::uint8_t>& expected) {
   Difference d;
-  double sum = 0.0;
   for (size_t p = 0; p < actual.size(); p += 4) {
     int worst = 0;
     for (size_t ch = 0; ch < 4; ++ch) {
-      const int diff = std::abs(int(actual[p + ch]) - int(expected[p + ch]));
-      sum += diff;
-      worst = std::max(worst, diff);
+      worst = std::max(worst, std::abs(int(actual[p + ch]) - int(expected[p + ch])));
     }
-    d.large += worst > kLargeDifference ? 1 : 0;
+    d.worst = std::max(d.worst, worst);
+    if (worst > kMaxChannelDifference) {
+      if (d.pixels == 0) {
+        d.firstX = int(p / 4) % kWidth;
+        d.firstY = int(p / 4) / kWidth;
+      }
+      ++d.pixels;
+    }
   }
-  d.mean = sum / double(actual.size());
-  d.within = d.mean <= kMaxMeanDifference &&
-             double(d.large) / double(kWidth * kHeight) <= kMaxLargeFraction;
+  d.within = d.pixels == 0;
   return d;
 }
 
@@ -146,13 +159,15 @@ TEST_P(GoldenRenderTest, MatchesReference) {
   if (!d.within) {
     writePng(std::string(c.name) + ".actual.png", actual, kWidth, kHeight);
   }
-  EXPECT_TRUE(d.within) << c.name << ": mean difference " << d.mean << ", " << d.large
-                        << " pixels off by more than " << kLargeDifference << " (actual written to "
-                        << c.name << ".actual.png)";
+  EXPECT_TRUE(d.within) << c.name << ": " << d.pixels << " pixels off by more than "
+                        << kMaxChannelDifference << " (worst " << d.worst << ", first at "
+                        << d.firstX << ", " << d.firstY << "; actual written to " << c.name
+                        << ".actual.png)";
 }
 
-// The tolerances must still see a changed look: another seed, another Line 2 colour (the two
-// styles differ in little else), strokes instead of fills.
+// The tolerance must see a changed look, down to small ones: another seed, another Line 2 colour
+// (the two styles differ in little else), strokes instead of fills, a few droplets fewer, ink a
+// hair lower, fainter one-pixel contour lines.
 TEST_F(GoldenRenderTest, ToleranceRejectsAChangedLook) {
   struct Case {
     const char* reference;
@@ -162,6 +177,12 @@ TEST_F(GoldenRenderTest, ToleranceRejectsAChangedLook) {
       {"mono_splash", {"another seed", {{"Grain", 0}, {"Style", 0}, {"Seed", 7}}}},
       {"mono_splash", {"custom style", {{"Grain", 0}, {"Style", 7}}}},
       {"gold", {"outline only", {{"Grain", 0}, {"Style", 4}, {"Outline Only", 1}}}},
+      {"droplets_full", {"fewer droplets", {{"Grain", 0}, {"Style", 0}, {"Droplets", 0.97f}}}},
+      {"mono_splash",
+       {"ink a hair lower", {{"Grain", 0}, {"Style", 0}, {"Splash Height", 0.495f}}}},
+      {"thin_strokes",
+       {"fainter contour lines",
+        {{"Grain", 0}, {"Style", 6}, {"Line Width", 0}, {"Contour Lines", 0.6f}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.changed.name);
@@ -170,7 +191,7 @@ TEST_F(GoldenRenderTest, ToleranceRejectsAChangedLook) {
     const std::vector<std::uint8_t> actual = render(c.changed);
     ASSERT_EQ(actual.size(), expected.size());
     const Difference d = compare(actual, expected);
-    EXPECT_FALSE(d.within) << "mean difference " << d.mean << ", " << d.large << " pixels";
+    EXPECT_FALSE(d.within) << d.pixels << " pixels differ";
   }
 }
 
@@ -188,6 +209,16 @@ const GoldenCase kCases[] = {
     {"down", {{"Grain", 0}, {"Style", 0}, {"Direction", 1}, {"Position Y", 0.6f}}},
     {"up_and_down", {{"Grain", 0}, {"Style", 3}, {"Direction", 2}, {"Position Y", 0.45f}}},
     {"transparent", {{"Grain", 0}, {"Style", 5}, {"Background", 1}}},
+    // Small features the looks depend on.
+    {"droplets_full", {{"Grain", 0}, {"Style", 0}, {"Droplets", 1}}},
+    {"thin_strokes", {{"Grain", 0}, {"Style", 6}, {"Line Width", 0}, {"Contour Lines", 1}}},
+    {"letter_tops", {{"Grain", 0}, {"Style", 3}, {"Size", 0.4f}, {"Position Y", 0.3f}}, "HE", ""},
+    {"neon_fill", {{"Grain", 0}, {"Style", 5}, {"Outline Only", 2}, {"Mirror Copy", 2}}},
+    {"accents", {{"Grain", 0}, {"Style", 0}, {"Font", 2}}, "CAFÉ DÉJÀ", "ÅÖÜÑ"},
+    {"down_accents",
+     {{"Grain", 0}, {"Style", 2}, {"Direction", 1}, {"Font", 4}, {"Position Y", 0.6f}},
+     "ĐẠỤ ỌỊ",
+     "ÇĘ ẸỴ"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Looks, GoldenRenderTest, ::testing::ValuesIn(kCases),

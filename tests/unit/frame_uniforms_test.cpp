@@ -67,6 +67,40 @@ TEST(FrameUniformsTest, InkShapingValuesFollowTheParameters) {
   }
 }
 
+// A title too long for the frame is shrunk below the cap height "Size" asks for: the erosion and
+// the ink height follow the letters drawn, so "Size" 0.13 and 0.4 on the same shrunk title agree on
+// the erosion; a title that fits keeps both exactly.
+TEST(FrameUniformsTest, ErosionAndInkHeightFollowTheFittedCapHeight) {
+  struct Case {
+    const char* what;
+    float size;
+    float capBottom, capTop;  // Line 1 baseline and cap top as placed, frame heights
+    float erode, splash;
+  };
+  const float l = 0.3f / 23.2f;
+  const Case cases[] = {
+      {"fits", 0.13f, 0.26f, 0.39f, 4.0f * l / 0.13f, 0.275f},
+      {"fits, placement float noise", 0.13f, 0.26f, 0.26f + 0.1299999f, 4.0f * l / 0.13f, 0.275f},
+      {"Size 0.13 shrunk to 0.07", 0.13f, 0.3f, 0.37f, 4.0f * l / 0.07f, 0.275f * 0.07f / 0.13f},
+      {"Size 0.4 shrunk to 0.07", 0.4f, 0.3f, 0.37f, 4.0f * l / 0.07f, 0.275f * 0.07f / 0.4f},
+      {"shrunk below the erosion floor", 0.4f, 0.3f, 0.305f, 4.0f * l / 0.01f,
+       0.275f * 0.005f / 0.4f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InkParams p;
+    p.size = c.size;
+    InkFrameGeometry g = geometryOf(1920, 1080);
+    g.lineY[0] = c.capBottom;
+    g.lineY[1] = c.capTop;
+    g.lineY[2] = c.capBottom - 0.2f;  // Line 2 below, the same cap height
+    g.lineY[3] = c.capTop - 0.2f;
+    const MainUniforms m = mainUniforms(p, ResolvedLook{}, g, InkClock{});
+    EXPECT_NEAR(m.erode, c.erode, 1e-4f * c.erode);
+    EXPECT_NEAR(m.splash, c.splash, 1e-4f * c.splash);
+  }
+}
+
 TEST(FrameUniformsTest, PixelSizedValuesFollowTheFrameHeight) {
   struct Case {
     int height;

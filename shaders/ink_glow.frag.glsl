@@ -1,0 +1,29 @@
+#version 410 core
+// ink_glow: one direction of a separable Gaussian blur of the neon glow source (the title's lines
+// drawn by ink_main into a quarter-size target), premultiplied RGBA.
+// Uniforms: uSrc (the texture to blur), uTexel (one texel along the blur direction, in texture
+// coordinates), uSigma (the Gaussian's standard deviation in texels), uGain (scales the result).
+// Drawn as a full-screen triangle into a target of the source's size; linear filtering, clamped
+// edges. At most 32 taps to either side.
+
+uniform sampler2D uSrc;
+uniform vec2 uTexel;
+uniform float uSigma;
+uniform float uGain;
+
+in vec2 vUV;
+out vec4 fragColor;
+
+void main() {
+  float sigma = max(uSigma, 0.5);
+  int radius = min(int(ceil(3.0 * sigma)), 32);
+  float k = -0.5 / (sigma * sigma);
+  vec4 sum = texture(uSrc, vUV);
+  float weight = 1.0;
+  for (int i = 1; i <= radius; ++i) {
+    float w = exp(k * float(i * i));
+    sum += w * (texture(uSrc, vUV + uTexel * float(i)) + texture(uSrc, vUV - uTexel * float(i)));
+    weight += 2.0 * w;
+  }
+  fragColor = sum * (uGain / weight);
+}
