@@ -102,7 +102,9 @@ Snapshot frameSnapshot(const Plumora& effect) {
   geometry.maskH = sizes.maskH;
   geometry.turbW = sizes.turbW;
   geometry.turbH = sizes.turbH;
-  const float lineY[4] = {0.21f, 0.3f, 0.09f, 0.18f};
+  // A title that fits the frame: its cap height in frame heights is "Size" itself, so the ink
+  // height and erosion, which follow the drawn cap height, see what a real placement gives them.
+  const float lineY[4] = {0.21f, 0.21f + params.size, 0.09f, 0.09f + params.size};
   std::copy(std::begin(lineY), std::end(lineY), std::begin(geometry.lineY));
   geometry.blockTop = 0.3f;
 
@@ -139,9 +141,10 @@ bool names(std::string_view expected, std::string_view word) {
 // Words no parameter moves: frame size, placement and constants.
 const std::vector<std::string>& frameDrivenWords() {
   static const std::vector<std::string> words = {
-      "turb.uSize",  "turb.uAspect", "turb.uSpanY", "main.uBody",  "main.uGapT",
-      "main.uSpanY", "main.uAspect", "main.uMaskH", "main.uPxH",   "main.uContourAxis",
-      "main.uLineY", "key.maskW",    "key.maskH",   "title.maskW", "title.maskH",
+      "turb.uSize", "turb.uAspect",      "turb.uSpanY",    "main.uBody",
+      "main.uGapT", "main.uSpanY",       "main.uAspect",   "main.uMaskH",
+      "main.uPxH",  "main.uContourAxis", "main.uLineY[0]", "main.uLineY[2]",
+      "key.maskW",  "key.maskH",         "title.maskW",    "title.maskH",
   };
   return words;
 }
@@ -182,7 +185,11 @@ std::vector<WiringCase> wiringCases() {
       {"Line 1", 0, "WIRING", {}, {"key.line1Revision", "title.line1"}},
       {"Line 2", 0, "TEST", {}, {"key.line2Revision", "title.line2"}},
       {"Font", 3, nullptr, {}, {"key.font", "title.font"}},
-      {"Size", 0.2f, nullptr, {}, {"key.size", "title.size", "main.uErode"}},
+      {"Size",
+       0.2f,
+       nullptr,
+       {},
+       {"key.size", "title.size", "main.uErode", "main.uLineY[1]", "main.uLineY[3]"}},
       {"Tracking", 0.15f, nullptr, {}, {"key.tracking", "title.tracking"}},
       {"Letter Width", 1.2f, nullptr, {}, {"key.letterWidth", "title.letterWidth"}},
       {"Line Gap", 0.2f, nullptr, {}, {"key.lineGap", "title.lineGap"}},
