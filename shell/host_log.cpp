@@ -1,22 +1,25 @@
 #include "shell/host_log.h"
 
+#include <atomic>
+
 namespace fx {
 
 namespace {
-// Plain process-wide variable: hosts install it from their main thread before using instances.
-FFGLLogCallback sinkFunction = nullptr;
+// Atomic: a host may swap the sink on one thread while instances log on others.
+std::atomic<FFGLLogCallback> sinkFunction{nullptr};
 }  // namespace
 
 void setHostLogSink(FFGLLogCallback sink) {
-  sinkFunction = sink;
+  sinkFunction.store(sink, std::memory_order_release);
 }
 
 FFGLLogCallback hostLogSink() {
-  return sinkFunction;
+  return sinkFunction.load(std::memory_order_acquire);
 }
 
 void logToHost(const char* text) {
-  if (text != nullptr && sinkFunction != nullptr) sinkFunction(text);
+  const FFGLLogCallback sink = sinkFunction.load(std::memory_order_acquire);
+  if (text != nullptr && sink != nullptr) sink(text);
 }
 
 }  // namespace fx
