@@ -1,4 +1,4 @@
-// The OpenGL 4.1 core surface the plug-in uses: GL types, enum values, the 13 functions linked
+// The OpenGL 4.1 core surface the plug-in uses: GL types, enum values, the 14 functions linked
 // by name from the system GL library, and PLUMORA_GL_ENTRY_POINTS, the single list of the 68
 // entry points loaded at run time, in load order.
 //
@@ -49,8 +49,10 @@ using GLsync = struct __GLsync*;
 #define GL_CULL_FACE 0x0B44
 #define GL_DEPTH_TEST 0x0B71
 #define GL_DEPTH_WRITEMASK 0x0B72
+#define GL_STENCIL_TEST 0x0B90
 #define GL_VIEWPORT 0x0BA2
 #define GL_BLEND 0x0BE2
+#define GL_COLOR_LOGIC_OP 0x0BF2
 #define GL_SCISSOR_TEST 0x0C11
 #define GL_COLOR_WRITEMASK 0x0C23
 #define GL_UNPACK_SWAP_BYTES 0x0CF0
@@ -92,6 +94,7 @@ using GLsync = struct __GLsync*;
 #define GL_PACK_IMAGE_HEIGHT 0x806C
 #define GL_UNPACK_SKIP_IMAGES 0x806D
 #define GL_UNPACK_IMAGE_HEIGHT 0x806E
+#define GL_SAMPLE_ALPHA_TO_COVERAGE 0x809E
 #define GL_BLEND_DST_RGB 0x80C8
 #define GL_BLEND_SRC_RGB 0x80C9
 #define GL_BLEND_DST_ALPHA 0x80CA
@@ -130,6 +133,7 @@ using GLsync = struct __GLsync*;
 #define GL_CURRENT_PROGRAM 0x8B8D
 #define GL_TEXTURE_2D_ARRAY 0x8C1A
 #define GL_TEXTURE_BINDING_2D_ARRAY 0x8C1D
+#define GL_RASTERIZER_DISCARD 0x8C89
 #define GL_FRAMEBUFFER_BINDING 0x8CA6
 #define GL_READ_FRAMEBUFFER 0x8CA8
 #define GL_DRAW_FRAMEBUFFER 0x8CA9
@@ -144,6 +148,7 @@ using GLsync = struct __GLsync*;
 extern "C" {
 void glBindTexture(GLenum target, GLuint texture);
 void glBlendFunc(GLenum sfactor, GLenum dfactor);
+void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha);
 void glDeleteTextures(GLsizei n, const GLuint* textures);
 void glDisable(GLenum cap);
 void glDrawArrays(GLenum mode, GLint first, GLsizei count);
