@@ -5,6 +5,8 @@
 // names alive, so a leak or a slow drift shows as a trend.
 //
 //   plumora-soak [--frames N] [--size WxH] [--seed S] [--plugin PATH] [--report EVERY]
+//
+// Ctrl-C (or SIGTERM) ends the run early after the current frame, with the full summary.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -12,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,12 @@
 #include "host/plugin_module.h"
 
 namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int) {
+  stopRequested = 1;
+}
 
 struct Options {
   long frames = 20000;
@@ -96,7 +105,8 @@ const char* const kTexts[] = {"HIGH RISK",
                               "  "};
 
 bool parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
+  // Options come in pairs: a name and its value.
+  for (int i = 1; i < argc; i += 2) {
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     if (value == nullptr) return false;
@@ -113,7 +123,6 @@ bool parse(int argc, char** argv, Options& o) {
     } else {
       return false;
     }
-    ++i;
   }
   return o.frames > 0 && o.width > 0 && o.height > 0 && o.reportEvery > 0;
 }
@@ -181,7 +190,10 @@ int main(int argc, char** argv) {
     }
   };
 
-  for (long frame = 0; frame < o.frames; ++frame) {
+  std::signal(SIGINT, &requestStop);
+  std::signal(SIGTERM, &requestStop);
+  long framesDone = 0;
+  for (long frame = 0; frame < o.frames && stopRequested == 0; ++frame) {
     // One random parameter per frame, in its own range (sometimes just outside it).
     const std::uint32_t index = static_cast<std::uint32_t>(random() % paramCount);
     const std::uint64_t type = module.parameterType(index);
@@ -235,6 +247,7 @@ int main(int argc, char** argv) {
     while (glGetError() != GL_NO_ERROR) {
     }
 
+    framesDone = frame + 1;
     const long resident = residentKiB();
     if (resident > peakResident) peakResident = resident;
     if (frame == 0) {
@@ -255,7 +268,7 @@ int main(int argc, char** argv) {
 
   const long namesAtEnd = liveGlNames();
   module.deinstantiate(id);
-  check("deinstantiation", o.frames);
+  check("deinstantiation", framesDone);
   const long namesAfterRelease = liveGlNames();
   module.deinitialise();
   const double seconds =
@@ -266,7 +279,7 @@ int main(int argc, char** argv) {
       "  resident memory: %.1f MiB after frame 1, %.1f MiB peak, %.1f MiB at the end\n"
       "  GL names alive: %ld before instantiation, %ld after frame 1, %ld at the end, %ld after "
       "deinstantiation\n",
-      o.frames, seconds, sizeChanges, stateDifferences, refusedCalls, badPixels,
+      framesDone, seconds, sizeChanges, stateDifferences, refusedCalls, badPixels,
       residentAfterFirst / 1024.0, peakResident / 1024.0, residentKiB() / 1024.0, namesBefore,
       namesAfterFirst, namesAtEnd, namesAfterRelease);
   target.release();
