@@ -12,6 +12,7 @@
 #include <GL/glext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -81,10 +82,30 @@ long residentKiB() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// GL names alive among the first `range` of each kind (the plug-in's and the host's together).
-long liveGlNames(GLuint range = 4096) {
+// GL names alive, of every kind (the plug-in's and the host's together). Drivers may hand out ever
+// larger names instead of reusing freed ones, so the scan runs up to a name made just now.
+long liveGlNames() {
+  GLuint highest = 0, probe = 0;
+  glGenTextures(1, &probe);
+  highest = std::max(highest, probe);
+  glDeleteTextures(1, &probe);
+  glGenFramebuffers(1, &probe);
+  highest = std::max(highest, probe);
+  glDeleteFramebuffers(1, &probe);
+  glGenBuffers(1, &probe);
+  highest = std::max(highest, probe);
+  glDeleteBuffers(1, &probe);
+  glGenVertexArrays(1, &probe);
+  highest = std::max(highest, probe);
+  glDeleteVertexArrays(1, &probe);
+  glGenRenderbuffers(1, &probe);
+  highest = std::max(highest, probe);
+  glDeleteRenderbuffers(1, &probe);
+  probe = glCreateProgram();
+  highest = std::max(highest, probe);
+  glDeleteProgram(probe);
   long count = 0;
-  for (GLuint name = 1; name <= range; ++name) {
+  for (GLuint name = 1; name < highest; ++name) {
     count += glIsTexture(name) + glIsFramebuffer(name) + glIsBuffer(name) + glIsVertexArray(name) +
              glIsProgram(name) + glIsShader(name) + glIsRenderbuffer(name);
   }
