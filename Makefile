@@ -4,8 +4,8 @@ JOBS ?= $(shell nproc)
 # When this make started (s): `make demo` reports its whole time, installs and build included.
 MAKE_START := $(shell date +%s)
 
-.PHONY: all deps deps-web build build-asan build-windows demo test test-default test-asan test-windows-build test-windows \
-	test-web-shaders test-web web web-serve clean
+.PHONY: all deps deps-web build build-asan build-tsan build-windows demo test test-default test-asan test-tsan \
+	test-windows-build test-windows test-web-shaders test-web web web-serve fuzz soak clean
 
 all: build
 
@@ -24,6 +24,11 @@ build-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
+# ThreadSanitizer: only the module and the start-up race test (a small build).
+build-tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+
 build-windows: deps
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS)
@@ -31,8 +36,13 @@ build-windows: deps
 test-default: build
 	ctest --preset default -j $(JOBS)
 
+# Also runs each fuzz target for about a minute (PLUMORA_FUZZ_SECONDS in build-asan/).
 test-asan: build-asan
 	ctest --preset asan -j $(JOBS)
+
+# Four threads instantiating at once on a fresh module, drawing, and a fifth asking global codes.
+test-tsan: build-tsan
+	ctest --preset tsan
 
 # The Windows DLL: exactly two undecorated exports, and only system DLLs imported.
 test-windows-build: build-windows
@@ -57,7 +67,7 @@ test-web: web build
 	node web/tests/page_modules_test.mjs
 	timeout 2400 /usr/bin/python3 web/tests/browser/studio_browser_test.py -v
 
-test: test-default test-asan test-windows-build test-windows test-web-shaders test-web
+test: test-default test-asan test-tsan test-windows-build test-windows test-web-shaders test-web
 	@echo "make test: all tiers passed"
 
 # Frame costs of the built plug-in at 1920x1080 on Mesa's software renderer, printed at the end as
@@ -81,6 +91,21 @@ web-serve: web
 	@echo "Plumora studio: http://localhost:$(WEB_PORT)/"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory out/web
 
+# The two fuzz targets for FUZZ_SECONDS each (both at once), under ASan and UBSan. The committed
+# seeds in tests/fuzz/corpus are only read; what a run finds goes to build-asan/fuzz/<target>/.
+FUZZ_SECONDS ?= 600
+fuzz: build-asan
+	@pids=(); for t in plug_main text; do \
+	  bash scripts/run-fuzz.sh build-asan/fuzz/plumora_fuzz_$$t tests/fuzz/corpus/$$t \
+	    build-asan/fuzz/$$t $(FUZZ_SECONDS) > build-asan/fuzz/$$t.log 2>&1 & pids+=($$!); \
+	done; status=0; for p in "$${pids[@]}"; do wait $$p || status=1; done; \
+	for t in plug_main text; do echo "== $$t"; cat build-asan/fuzz/$$t.log; done; exit $$status
+
+# The long run: one instance, SOAK_FRAMES frames with a random parameter change each (see README).
+SOAK_FRAMES ?= 20000
+soak: build
+	nice -n 10 build/plumora-soak --frames $(SOAK_FRAMES)
+
 # The look without a VJ host: the eight styles on one sheet and a 4-second clip. The rendering
 # takes about a minute on an idle two-core machine with Mesa's software renderer; a first run adds
 # the package installs and the build. It prints how long both took.
@@ -94,4 +119,4 @@ demo: build
 	echo "make demo: took $$(( now - $(MAKE_START) )) s in all, rendering $$(( now - start )) s"
 
 clean:
-	rm -rf build build-asan build-win build-win-host build-web out
+	rm -rf build build-asan build-tsan build-win build-win-host build-web out

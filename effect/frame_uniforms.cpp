@@ -34,11 +34,18 @@ float fitScale(const InkFrameGeometry& geometry, float size) {
 }  // namespace
 
 void advanceInkClock(InkClock& clock, float flowSpeed, float dtSeconds, bool newBeat) {
-  clock.time += flowSpeed * dtSeconds;
+  clock.time += static_cast<double>(flowSpeed) * static_cast<double>(dtSeconds);
   if (newBeat) {
     clock.envelope = 1.0f;
   }
   clock.envelope *= std::exp(-4.0f * dtSeconds);
+}
+
+float shaderTime(const InkClock& clock) {
+  double wrapped = std::fmod(clock.time, kShaderTimePeriod);
+  if (wrapped < 0.0) wrapped += kShaderTimePeriod;  // a negative Flow Speed runs the clock back
+  // Rounding may land exactly on the period; the next representable value down wraps to 0 too.
+  return wrapped < kShaderTimePeriod ? static_cast<float>(wrapped) : 0.0f;
 }
 
 TurbUniforms turbUniforms(const InkParams& params, const ResolvedLook& look,
@@ -47,7 +54,7 @@ TurbUniforms turbUniforms(const InkParams& params, const ResolvedLook& look,
   u.size[0] = static_cast<float>(geometry.turbW);
   u.size[1] = static_cast<float>(geometry.turbH);
   u.aspect = geometry.aspect;
-  u.time = clock.time;
+  u.time = shaderTime(clock);
   u.seed = 1.731f * params.seed;
   u.freq = streamFrequency(params.streams);
   u.warp = 2.2f * params.wobble + 0.3f;
@@ -68,7 +75,7 @@ MainUniforms mainUniforms(const InkParams& params, const ResolvedLook& look,
   const float fit = fitScale(geometry, params.size);
   u.erode = 4.0f * u.l / std::max(params.size * fit, 0.01f);
   u.aspect = geometry.aspect;
-  u.time = clock.time;
+  u.time = shaderTime(clock);
   u.maskH = static_cast<float>(geometry.maskH);
   u.style = look.style;
   u.splash = 0.55f * params.splashHeight * fit;

@@ -7,10 +7,22 @@ namespace plumora {
 struct ResolvedLook;
 
 // Animation state kept per instance from frame to frame; never reset while the instance lives.
+// The clock is a double: installations run for weeks, and a float clock takes steps 17 % too large
+// after 15.5 hours at the default speed and stops after about 106 hours.
 struct InkClock {
-  float time = 0.0f;      // effect clock, seconds scaled by "Flow Speed"
+  double time = 0.0;      // effect clock, seconds scaled by "Flow Speed"
   float envelope = 0.0f;  // pulse envelope: 1 on a beat, decaying exponentially toward 0
 };
+
+// Period (effect seconds) of the time the shaders receive. Below 8192 a float still resolves
+// half a millisecond, so the shaders' time products move as smoothly as in the first minute; and
+// every factor the shaders apply to the time (0.21, 0.33, 0.3, 0.5, 0.8, 2.4, 7.31, 26) turns 8000
+// into a whole number, so each phase and noise-lattice offset lands on a whole turn or cell.
+inline constexpr double kShaderTimePeriod = 8000.0;
+
+// The effect clock as the shaders receive it: reduced into [0, kShaderTimePeriod) in double, so it
+// stays exact in a float however long the instance has run.
+float shaderTime(const InkClock& clock);
 
 // Advances the clock by flowSpeed * dtSeconds and the envelope (set to 1 on a beat, then decayed by
 // exp(-4 dt) in the same frame).
@@ -55,7 +67,7 @@ inline constexpr float kTurbSpanExtent = 2.25f;
 struct TurbUniforms {
   float size[2] = {0.0f, 0.0f};                        // uSize, texels
   float aspect = 1.0f;                                 // uAspect
-  float time = 0.0f;                                   // uTime
+  float time = 0.0f;                                   // uTime, shaderTime of the clock
   float seed = 0.0f;                                   // uSeed
   float freq = 0.0f;                                   // uFreq, per frame height
   float warp = 0.0f;                                   // uWarp

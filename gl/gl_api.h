@@ -49,11 +49,23 @@ using GLsync = struct __GLsync*;
 #define GL_CULL_FACE 0x0B44
 #define GL_DEPTH_TEST 0x0B71
 #define GL_DEPTH_WRITEMASK 0x0B72
+#define GL_STENCIL_TEST 0x0B90
 #define GL_VIEWPORT 0x0BA2
 #define GL_BLEND 0x0BE2
+#define GL_COLOR_LOGIC_OP 0x0BF2
 #define GL_SCISSOR_TEST 0x0C11
 #define GL_COLOR_WRITEMASK 0x0C23
+#define GL_UNPACK_SWAP_BYTES 0x0CF0
+#define GL_UNPACK_LSB_FIRST 0x0CF1
+#define GL_UNPACK_ROW_LENGTH 0x0CF2
+#define GL_UNPACK_SKIP_ROWS 0x0CF3
+#define GL_UNPACK_SKIP_PIXELS 0x0CF4
 #define GL_UNPACK_ALIGNMENT 0x0CF5
+#define GL_PACK_SWAP_BYTES 0x0D00
+#define GL_PACK_LSB_FIRST 0x0D01
+#define GL_PACK_ROW_LENGTH 0x0D02
+#define GL_PACK_SKIP_ROWS 0x0D03
+#define GL_PACK_SKIP_PIXELS 0x0D04
 #define GL_PACK_ALIGNMENT 0x0D05
 #define GL_TEXTURE_2D 0x0DE1
 #define GL_UNSIGNED_BYTE 0x1401
@@ -78,6 +90,11 @@ using GLsync = struct __GLsync*;
 #define GL_BLEND_EQUATION_RGB 0x8009
 #define GL_RGBA8 0x8058
 #define GL_TEXTURE_BINDING_2D 0x8069
+#define GL_PACK_SKIP_IMAGES 0x806B
+#define GL_PACK_IMAGE_HEIGHT 0x806C
+#define GL_UNPACK_SKIP_IMAGES 0x806D
+#define GL_UNPACK_IMAGE_HEIGHT 0x806E
+#define GL_SAMPLE_ALPHA_TO_COVERAGE 0x809E
 #define GL_BLEND_DST_RGB 0x80C8
 #define GL_BLEND_SRC_RGB 0x80C9
 #define GL_BLEND_DST_ALPHA 0x80CA
@@ -102,6 +119,8 @@ using GLsync = struct __GLsync*;
 #define GL_ELEMENT_ARRAY_BUFFER_BINDING 0x8895
 #define GL_STATIC_DRAW 0x88E4
 #define GL_DYNAMIC_DRAW 0x88E8
+#define GL_PIXEL_PACK_BUFFER 0x88EB
+#define GL_PIXEL_UNPACK_BUFFER 0x88EC
 #define GL_PIXEL_PACK_BUFFER_BINDING 0x88ED
 #define GL_PIXEL_UNPACK_BUFFER_BINDING 0x88EF
 #define GL_UNIFORM_BUFFER_BINDING 0x8A28
@@ -114,6 +133,7 @@ using GLsync = struct __GLsync*;
 #define GL_CURRENT_PROGRAM 0x8B8D
 #define GL_TEXTURE_2D_ARRAY 0x8C1A
 #define GL_TEXTURE_BINDING_2D_ARRAY 0x8C1D
+#define GL_RASTERIZER_DISCARD 0x8C89
 #define GL_FRAMEBUFFER_BINDING 0x8CA6
 #define GL_READ_FRAMEBUFFER 0x8CA8
 #define GL_DRAW_FRAMEBUFFER 0x8CA9
@@ -129,6 +149,7 @@ using GLsync = struct __GLsync*;
 extern "C" {
 void glBindTexture(GLenum target, GLuint texture);
 void glBlendFunc(GLenum sfactor, GLenum dfactor);
+void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha);
 void glDeleteTextures(GLsizei n, const GLuint* textures);
 void glDisable(GLenum cap);
 void glDrawArrays(GLenum mode, GLint first, GLsizei count);

@@ -2,7 +2,9 @@
 // the two calls of platform/gl_proc.h, which tests replace with fakes.
 #include "gl/gl_loader.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "gl/gl_api.h"
 #include "platform/gl_proc.h"
@@ -12,12 +14,14 @@ namespace {
 
 constexpr GlProcSource kPlatformSource{&askDriverForGlProc, &askLibraryForGlProc};
 
-// Plain process-wide state without a lock: the loader runs on the host's GL thread at the first
-// GL instantiation (the library handle's one-time fetch is guarded by the platform file).
+// The first GL instantiation may come on several threads at once. The first caller loads under
+// loadLock while the others wait for its outcome; the outcome is published (release) only after
+// the table is filled, so a caller that sees it also sees every pointer.
 GlProcSource procSource = kPlatformSource;
 int needsLoading = 1;  // cleared only by a pass that found all entry points
-bool loadAttempted = false;
-bool loadSucceeded = false;
+enum LoadOutcome : int { kNotAttempted = 0, kLoaded = 1, kFailed = 2 };
+std::atomic<int> loadOutcome{kNotAttempted};
+std::mutex loadLock;
 
 // Tells whether a driver answer is one of the values some drivers return for "not found".
 bool isSentinel(const void* address) {
@@ -46,11 +50,14 @@ int loadGlEntryPoints() {
 }
 
 bool ensureGlLoaded() {
-  if (!loadAttempted) {
-    loadAttempted = true;
-    loadSucceeded = loadGlEntryPoints() == 0;
+  const int seen = loadOutcome.load(std::memory_order_acquire);
+  if (seen != kNotAttempted) return seen == kLoaded;
+  const std::lock_guard<std::mutex> hold(loadLock);
+  if (loadOutcome.load(std::memory_order_relaxed) == kNotAttempted) {
+    const bool complete = loadGlEntryPoints() == 0;
+    loadOutcome.store(complete ? kLoaded : kFailed, std::memory_order_release);
   }
-  return loadSucceeded;
+  return loadOutcome.load(std::memory_order_relaxed) == kLoaded;
 }
 
 void setGlProcSourceForTesting(GlProcSource source) {
@@ -63,8 +70,7 @@ void resetGlLoaderForTesting() {
   PLUMORA_GL_ENTRY_POINTS(PLUMORA_GL_CLEAR_POINTER)
 #undef PLUMORA_GL_CLEAR_POINTER
   needsLoading = 1;
-  loadAttempted = false;
-  loadSucceeded = false;
+  loadOutcome.store(kNotAttempted, std::memory_order_release);
 }
 
 }  // namespace fx

@@ -24,6 +24,18 @@ void GlState::deleteVertexArray() {
 void GlState::beginFrame(GLuint framebuffer) {
   hostFramebuffer = framebuffer;
   highestUnit = -1;
+  // Whatever the host left on would apply to our internal passes too: a scissor or a masked
+  // channel during a field rebuild caches broken fields for every later frame. Set without
+  // asking first, so the frame makes no query: the host gets exactly this back at endFrame.
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_COLOR_LOGIC_OP);
+  glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+  glDisable(GL_RASTERIZER_DISCARD);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   blendOn = false;
 }
 

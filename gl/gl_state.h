@@ -29,7 +29,10 @@ class GlState {
   // Deletes the vertex array if present and zeroes its name. Safe twice.
   void deleteVertexArray();
 
-  // Starts a frame: stores the host framebuffer, forgets used units and blending.
+  // Starts a frame: stores the host framebuffer, forgets used units, and puts the pipeline state
+  // every internal pass depends on in place whatever the host left: scissor, culling, depth and
+  // stencil tests, blending, logic op, alpha-to-coverage and rasterizer discard off, all colour
+  // channels written.
   void beginFrame(GLuint hostFramebuffer);
   // Binds texture to target on GL_TEXTURE0 + unit and leaves that unit active.
   void bindTexture(int unit, GLuint texture, GLenum target = GL_TEXTURE_2D);
@@ -47,7 +50,8 @@ class GlState {
   // Disables GL_BLEND when a preset enabled it; clears blendOn in any case.
   void disableBlend();
 
-  // Restores the host-facing state: blending off (ADD, ONE/ZERO), every used unit unbound, unit 0
+  // Restores the host-facing state (the pipeline state of beginFrame stays as the host default):
+  // blending off (ADD, ONE/ZERO), every used unit unbound, unit 0
   // active, program, vertex array and array buffer 0, host framebuffer bound. The viewport is the
   // caller's to restore.
   void endFrame();

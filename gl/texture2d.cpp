@@ -1,7 +1,9 @@
-// Texture2D: creation with the caller's bindings and unpack alignment left untouched.
+// Texture2D: creation with the caller's bindings and pixel-store state left untouched.
 #include "gl/texture2d.h"
 
 #include <cassert>
+
+#include "gl/pixel_store.h"
 
 namespace fx {
 namespace {
@@ -59,12 +61,11 @@ bool Texture2D::create(int widthPx, int heightPx, GLenum internal, GLenum filter
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   if (!pixels) formatFor(internal, format, type);
-  GLint keptAlignment = 4;
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &keptAlignment);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Also for a null upload: with a pixel-unpack buffer bound, null would mean "from offset 0".
+  const UnpackState keptUnpack = setTightUnpack();
   glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), widthPx, heightPx, 0, format, type,
                pixels);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, keptAlignment);
+  restoreUnpack(keptUnpack);
   if (mipmaps) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

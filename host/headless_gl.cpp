@@ -6,6 +6,7 @@
 #include <GL/glext.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "platform/host/gl_context.h"
 
@@ -110,18 +111,23 @@ bool HeadlessGl::readPixels(std::vector<std::uint8_t>& rgba, bool topDown) const
   const std::size_t rowBytes = static_cast<std::size_t>(widthPx) * 4;
   rgba.assign(rowBytes * static_cast<std::size_t>(heightPx), 0);
 
-  GLint keptRead = 0, keptPackBuffer = 0, keptAlignment = 4, keptRowLength = 0;
+  // Every pack parameter the read depends on is set (a leftover row length or skip would write
+  // outside rgba) and put back afterwards.
+  static constexpr GLenum kPack[] = {GL_PACK_SWAP_BYTES,   GL_PACK_LSB_FIRST, GL_PACK_ROW_LENGTH,
+                                     GL_PACK_IMAGE_HEIGHT, GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS,
+                                     GL_PACK_SKIP_IMAGES,  GL_PACK_ALIGNMENT};
+  GLint kept[std::size(kPack)] = {};
+  GLint keptRead = 0, keptPackBuffer = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &keptRead);
   glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &keptPackBuffer);
-  glGetIntegerv(GL_PACK_ALIGNMENT, &keptAlignment);
-  glGetIntegerv(GL_PACK_ROW_LENGTH, &keptRowLength);
+  for (std::size_t i = 0; i < std::size(kPack); ++i) {
+    glGetIntegerv(kPack[i], &kept[i]);
+    glPixelStorei(kPack[i], kPack[i] == GL_PACK_ALIGNMENT ? 1 : 0);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebufferName);
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glReadPixels(0, 0, widthPx, heightPx, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glPixelStorei(GL_PACK_ROW_LENGTH, keptRowLength);
-  glPixelStorei(GL_PACK_ALIGNMENT, keptAlignment);
+  for (std::size_t i = 0; i < std::size(kPack); ++i) glPixelStorei(kPack[i], kept[i]);
   glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(keptPackBuffer));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(keptRead));
 

@@ -30,6 +30,31 @@ void expect(std::vector<std::string>& out, const std::string& what, GLint got, G
                 (asHex ? hex(want) : std::to_string(want)));
 }
 
+struct PixelStoreDefault {
+  const char* what;
+  GLenum name;
+  GLint value;
+};
+
+constexpr PixelStoreDefault kPixelStoreDefaults[] = {
+    {"unpack swap bytes", GL_UNPACK_SWAP_BYTES, GL_FALSE},
+    {"unpack LSB first", GL_UNPACK_LSB_FIRST, GL_FALSE},
+    {"unpack row length", GL_UNPACK_ROW_LENGTH, 0},
+    {"unpack image height", GL_UNPACK_IMAGE_HEIGHT, 0},
+    {"unpack skip rows", GL_UNPACK_SKIP_ROWS, 0},
+    {"unpack skip pixels", GL_UNPACK_SKIP_PIXELS, 0},
+    {"unpack skip images", GL_UNPACK_SKIP_IMAGES, 0},
+    {"unpack alignment", GL_UNPACK_ALIGNMENT, 4},
+    {"pack swap bytes", GL_PACK_SWAP_BYTES, GL_FALSE},
+    {"pack LSB first", GL_PACK_LSB_FIRST, GL_FALSE},
+    {"pack row length", GL_PACK_ROW_LENGTH, 0},
+    {"pack image height", GL_PACK_IMAGE_HEIGHT, 0},
+    {"pack skip rows", GL_PACK_SKIP_ROWS, 0},
+    {"pack skip pixels", GL_PACK_SKIP_PIXELS, 0},
+    {"pack skip images", GL_PACK_SKIP_IMAGES, 0},
+    {"pack alignment", GL_PACK_ALIGNMENT, 4},
+};
+
 }  // namespace
 
 std::vector<std::string> hostStateDifferences(const HostState& expected) {
@@ -75,6 +100,12 @@ std::vector<std::string> hostStateDifferences(const HostState& expected) {
   GLboolean depthMask = GL_FALSE;
   glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
   expect(out, "depth mask", depthMask, GL_TRUE);
+
+  // The pixel store at its defaults: an upload or read-back that leaves a row length, a skip or
+  // an alignment behind breaks the host's next transfer.
+  for (const PixelStoreDefault& store : kPixelStoreDefaults) {
+    expect(out, store.what, integer(store.name), store.value);
+  }
 
   const auto framebuffer = static_cast<GLint>(expected.framebuffer);
   expect(out, "draw framebuffer", integer(GL_DRAW_FRAMEBUFFER_BINDING), framebuffer);
@@ -122,6 +153,7 @@ void applyHostState(const HostState& state) {
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
+  for (const PixelStoreDefault& store : kPixelStoreDefaults) glPixelStorei(store.name, store.value);
   glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
   glViewport(state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]);
   while (glGetError() != GL_NO_ERROR) {

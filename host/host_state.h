@@ -2,7 +2,8 @@
 // the state a host expects to find: program 0, unit 0 active, no texture on any 2D or 2D-array
 // target of any unit, no array/element/uniform/pixel-pack/pixel-unpack buffer, the host's vertex
 // array, blending off with ADD and ONE/ZERO for colour and alpha, depth, cull and scissor off, full
-// colour and depth masks, the host framebuffer bound, the host viewport, no GL error pending.
+// colour and depth masks, every pack and unpack pixel-store parameter at its default, the host
+// framebuffer bound, the host viewport, no GL error pending.
 #pragma once
 
 #include <string>

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::size_t kRememberedTexts = 64;
 
+// Atomic: a host may swap the sink on one thread while instances log on others.
 std::atomic<FFGLLogCallback> sinkFunction{nullptr};
 
 // Texts already reported, by hash: a fixed table so that reporting never allocates.

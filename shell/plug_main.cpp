@@ -41,9 +41,10 @@ CFFGLPlugin* query() {
   return ensureQueryInstance() ? queryInstance() : nullptr;
 }
 
-// The instance the host named, else the query instance.
+// The instance the host named, else the query instance; null for an id that is not alive.
 CFFGLPlugin* givenElseQuery(CFFGLPlugin* instance) {
-  return instance != nullptr ? instance : query();
+  if (instance == nullptr) return query();
+  return isLiveInstance(instance) ? instance : nullptr;
 }
 
 // True when the query instance reports a text or file type for the index. Without a query
@@ -197,7 +198,8 @@ std::uint64_t dispatch(std::uint32_t code, std::uint64_t input, CFFGLPlugin* ins
     case FF_GET_PARAMETER_EVENTS:
     case FF_ENABLE_PLUGIN_CAP:
     case FF_GET_PARAMETER_DISPLAY_NAME:
-      if (instance == nullptr) return kFail;
+      // An id never handed out, or already deinstantiated, names nothing: it is never read.
+      if (!isLiveInstance(instance)) return kFail;
       break;
     default:
       return kFail;  // 1, 3, 11, 12, 14, 24 to 30, 52 and above: not supported

@@ -1,6 +1,10 @@
 #include "shell/plugin_instances.h"
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "gl/gl_loader.h"
 #include "gl/gl_missing_entry_points.h"
@@ -10,8 +14,24 @@
 namespace fx {
 
 namespace {
-// Plain process-wide pointer: the host calls the module's global codes from one thread.
-CFFGLPlugin* queryObject = nullptr;
+// Made and deleted under queryLock; read without it, so published only once complete.
+std::atomic<CFFGLPlugin*> queryObject{nullptr};
+std::mutex queryLock;
+
+// The ids handed out by code 18 and not yet taken back by code 19. A handful at most, so a flat
+// list: lookups never allocate.
+std::mutex liveLock;
+std::vector<const CFFGLPlugin*> liveInstances;
+
+void addLive(const CFFGLPlugin* instance) {
+  const std::lock_guard<std::mutex> hold(liveLock);
+  liveInstances.push_back(instance);
+}
+
+void forgetLive(const CFFGLPlugin* instance) {
+  const std::lock_guard<std::mutex> hold(liveLock);
+  std::erase(liveInstances, instance);
+}
 
 // Puts every parameter of `instance` at the default the query instance reports.
 bool applyDefaults(CFFGLPlugin& instance, const CFFGLPlugin& query) {
@@ -27,23 +47,31 @@ bool applyDefaults(CFFGLPlugin& instance, const CFFGLPlugin& query) {
 }  // namespace
 
 CFFGLPlugin* queryInstance() {
-  return queryObject;
+  return queryObject.load(std::memory_order_acquire);
 }
 
 bool ensureQueryInstance() {
-  if (queryObject != nullptr) return true;
+  if (queryObject.load(std::memory_order_acquire) != nullptr) return true;
+  const std::lock_guard<std::mutex> hold(queryLock);
+  if (queryObject.load(std::memory_order_relaxed) != nullptr) return true;
   CFFGLPlugin* made = nullptr;
   if (pluginInfo().createInstance(&made) == FF_FAIL || made == nullptr) {
     delete made;
     return false;
   }
-  queryObject = made;
+  queryObject.store(made, std::memory_order_release);
   return true;
 }
 
 void deleteQueryInstance() {
-  delete queryObject;
-  queryObject = nullptr;
+  const std::lock_guard<std::mutex> hold(queryLock);
+  delete queryObject.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+bool isLiveInstance(const CFFGLPlugin* instance) {
+  if (instance == nullptr) return false;
+  const std::lock_guard<std::mutex> hold(liveLock);
+  return std::find(liveInstances.begin(), liveInstances.end(), instance) != liveInstances.end();
 }
 
 std::uint64_t instantiateGl(const FFGLViewportStruct* viewport) {
@@ -53,7 +81,8 @@ std::uint64_t instantiateGl(const FFGLViewportStruct* viewport) {
     delete instance;
     return FF_FAIL;
   }
-  if (!applyDefaults(*instance, *queryObject)) {
+  const CFFGLPlugin* query = queryInstance();
+  if (query == nullptr || !applyDefaults(*instance, *query)) {
     delete instance;
     return FF_FAIL;
   }
@@ -70,12 +99,20 @@ std::uint64_t instantiateGl(const FFGLViewportStruct* viewport) {
     delete instance;
     return FF_FAIL;
   }
+  try {
+    addLive(instance);
+  } catch (...) {
+    instance->glRelease();
+    delete instance;
+    return FF_FAIL;
+  }
   reportInstanceStarted();
   return reinterpret_cast<std::uint64_t>(instance);
 }
 
 std::uint32_t deinstantiateGl(CFFGLPlugin* instance) {
   if (instance == nullptr) return FF_FAIL;
+  forgetLive(instance);
   if (instance->connected) {
     instance->disconnect();
     instance->connected = false;

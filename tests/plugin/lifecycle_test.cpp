@@ -1,6 +1,7 @@
 // Instances with GL through the module: instantiate, frames, deinstantiate, with the host's GL
 // state checked after every call, and failed instantiations leaving nothing behind.
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "plugin_fixture.h"
@@ -89,6 +90,43 @@ TEST_F(GlModuleTest, DeinstantiateAfterConnectAndTwoInitialiseCycles) {
     EXPECT_TRUE(module.deinitialise());
     EXPECT_EQ(hostStateAfterCall(), "") << "cycle " << cycle;
   }
+}
+
+// A host that calls with an id it already deinstantiated gets failure, and nothing is touched:
+// the freed instance is never read, and the instances still alive keep working.
+TEST_F(GlModuleTest, CallsWithADeinstantiatedIdFailAndTouchNothing) {
+  const std::uint64_t stale = instantiate();
+  const std::uint64_t live = instantiate();
+  ASSERT_NE(stale, 0u);
+  ASSERT_NE(live, 0u);
+  ASSERT_TRUE(module.deinstantiate(stale));
+
+  EXPECT_FALSE(module.setParameter(stale, 3, 0.5f));
+  EXPECT_FALSE(module.setParameterText(stale, 0, "AGAIN"));
+  EXPECT_FALSE(module.processFrame(stale, gl->framebuffer()));
+  EXPECT_FALSE(module.deinstantiate(stale));
+  EXPECT_FALSE(module.setTime(stale, 1.0));
+  EXPECT_FALSE(module.setBeat(stale, 120.0f, 0.5f));
+  EXPECT_FALSE(module.resize(stale, FFGLViewportStruct{0, 0, kWidth, kHeight}));
+  EXPECT_FALSE(module.connect(stale));
+  EXPECT_FALSE(module.disconnect(stale));
+  EXPECT_FALSE(module.setHostInfo(stale, "host", "1"));
+  EXPECT_FALSE(module.setSampleRate(stale, 48000));
+  EXPECT_FALSE(module.setElementValue(stale, 3, 0, 0.5f));
+  EXPECT_EQ(module.parameterDisplay(stale, 3), nullptr);
+  EXPECT_EQ(module.call(FF_GET_PARAMETER, 3, stale), FF_FAIL);
+  EXPECT_EQ(module.elementCount(3, stale), FF_FAIL);
+  EXPECT_EQ(module.parameterVisibility(3, stale), FF_FAIL);
+  EXPECT_EQ(module.elementName(3, 0, stale), nullptr);
+  std::string name;
+  EXPECT_FALSE(module.parameterDisplayName(stale, 3, name));
+  EXPECT_EQ(hostStateAfterCall(), "");
+
+  EXPECT_TRUE(module.setParameter(live, 3, 0.5f));
+  EXPECT_TRUE(module.processFrame(live, gl->framebuffer()));
+  EXPECT_EQ(hostStateAfterCall(), "");
+  EXPECT_TRUE(module.deinstantiate(live));
+  EXPECT_FALSE(module.deinstantiate(live)) << "a second deinstantiation of the same id";
 }
 
 }  // namespace

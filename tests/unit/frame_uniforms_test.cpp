@@ -232,6 +232,32 @@ TEST(InkClockTest, FlowSpeedZeroFreezesTheClockAndTheTimeUniforms) {
   EXPECT_EQ(mainUniforms(p, ResolvedLook{}, g, clock).time, 3.0f);
 }
 
+// Installations run for weeks: on day 30 at the default Flow Speed a frame still advances the
+// clock by exactly its step, and the time the shaders receive is small enough for a float to move
+// by that step too.
+TEST(InkClockTest, ThirtyDaysOnTheClockStillStepSmoothly) {
+  const InkFrameGeometry g = geometryOf(640, 360);
+  InkParams p;
+  const float dt = 1.0f / 60.0f;
+  const double step = static_cast<double>(p.flowSpeed) * static_cast<double>(dt);
+  for (const double days : {0.0, 15.5 / 24.0, 106.0 / 24.0, 30.0}) {
+    SCOPED_TRACE(testing::Message() << days << " days");
+    InkClock clock;
+    clock.time = days * 86400.0 * p.flowSpeed;
+    const auto before = clock.time;
+    const float shaderBefore = turbUniforms(p, ResolvedLook{}, g, clock).time;
+    for (int frame = 0; frame < 60; ++frame) advanceInkClock(clock, p.flowSpeed, dt, false);
+    EXPECT_NEAR(clock.time - before, 60.0 * step, 1e-7);
+    const float shaderAfter = turbUniforms(p, ResolvedLook{}, g, clock).time;
+    EXPECT_EQ(mainUniforms(p, ResolvedLook{}, g, clock).time, shaderAfter);
+    EXPECT_LT(shaderAfter, 8192.0f) << "a float no longer resolves a frame's step";
+    // One second of frames, seen by the shaders (a wrap may fall inside it).
+    float moved = shaderAfter - shaderBefore;
+    if (moved < 0.0f) moved += 8000.0f;
+    EXPECT_NEAR(moved, 60.0 * step, 1e-3);
+  }
+}
+
 // The effect's defaults reach the per-frame passes through the right parameter indices.
 TEST(InkParamsTest, FreshEffectReadsTheDefaults) {
   const Plumora effect;

@@ -2,9 +2,12 @@
 // missing entry point nobody calls, and the once-per-process guard.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gl/gl_api.h"
@@ -146,6 +149,32 @@ TEST_F(GlLoaderTest, NoContextAndNoExportsLeavesTheTableEmpty) {
   EXPECT_EQ(fake.libraryAsked, entryPointNames());
   EXPECT_EQ(fx::glActiveTexture, nullptr);
   EXPECT_EQ(fx::glGetStringi, nullptr);
+}
+
+// Slow platform answers for the race below: the first lookup says it has begun, then takes its
+// time, as a driver's first answer can.
+std::atomic<bool> slowLoadStarted{false};
+
+void* slowDriver(const char* name) {
+  if (!slowLoadStarted.exchange(true)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  return addressFor(name, 0x100000);
+}
+
+// Two threads making their first instance at once: the one that arrives while the other is still
+// filling the table waits for that first outcome instead of answering "failed" early.
+TEST_F(GlLoaderTest, ASecondCallerDuringTheFirstLoadGetsItsOutcome) {
+  slowLoadStarted = false;
+  setGlProcSourceForTesting({&slowDriver, nullptr});
+  bool firstLoaded = false;
+  std::thread first([&] { firstLoaded = ensureGlLoaded(); });
+  while (!slowLoadStarted) std::this_thread::yield();
+  const bool secondLoaded = ensureGlLoaded();
+  first.join();
+  EXPECT_TRUE(firstLoaded);
+  EXPECT_TRUE(secondLoaded) << "answered before the first load had filled the table";
+  EXPECT_NE(glUseProgram, nullptr);
 }
 
 }  // namespace

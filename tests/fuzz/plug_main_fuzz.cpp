@@ -1,0 +1,255 @@
+// libFuzzer target: sequences of plugMain calls as a hostile or sloppy host makes them, on a real
+// headless context. Each input is a script of calls: any function code, numbers with garbage in the
+// upper bits, NaN and infinite values, arbitrary text bytes, viewports from 0 to 0xFFFFFFFF, ids
+// that are alive, 0 or already deinstantiated. Every address handed over points into a buffer the
+// harness owns and is as large as the record says. After every call the host's GL state must be
+// exactly what it was; anything else, and any sanitizer report, is a finding.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/headless_gl.h"
+#include "host/host_state.h"
+#include "platform/ffgl_types.h"
+#include "shell/plug_main.h"
+
+namespace {
+
+constexpr int kHostWidth = 64;
+constexpr int kHostHeight = 48;
+constexpr int kMaxCalls = 48;
+// Instantiations (shader builds) and frames cost most: a few per input keep the run fast.
+constexpr int kMaxFrames = 4;
+constexpr int kMaxInstantiations = 2;
+constexpr std::size_t kMaxLive = 2;
+
+fx::host::HeadlessGl* gl = nullptr;
+fx::host::HostState host;
+
+void logSink(const char* text) {
+  // Read the whole message: a bad pointer or a missing terminator shows up here.
+  volatile std::size_t length = std::strlen(text);
+  (void)length;
+}
+
+void requireCleanHostState(std::uint32_t code) {
+  const std::string differences = fx::host::describeHostState(host);
+  if (differences.empty()) return;
+  std::fprintf(stderr, "host state differs after code %u:\n%s\n", code, differences.c_str());
+  std::abort();
+}
+
+// The buffers of one call, all owned here and sized as the records claim.
+struct CallBuffers {
+  FFGLViewportStruct viewport{};
+  SetParameterStruct setParameter{};
+  std::string text;  // text parameter values and host names, zero-terminated by std::string
+  std::string text2;
+  ProcessOpenGLStruct frame{};
+  FFGLTextureStruct texture{};
+  FFGLTextureStruct* textures[1] = {&texture};
+  double seconds = 0.0;
+  GetParameterElementStruct element{};
+  SetParameterElementValueStruct elementValue{};
+  SetBeatinfoStruct beat{};
+  SetHostinfoStruct hostInfo{};
+  RangeStruct range{};
+  GetThumbnailStruct thumbnail{};
+  GetIndexedNumberStruct indexed{};
+  ParamEventStruct events[16] = {};
+  GetParamEventsStruct eventRequest{};
+  char name[64] = {};
+  GetParameterGroupStruct group{};
+};
+
+std::uint64_t address(const void* p) {
+  return reinterpret_cast<std::uint64_t>(p);
+}
+
+// A parameter index: mostly in range, sometimes anything.
+std::uint32_t parameterIndex(FuzzedDataProvider& in) {
+  return in.ConsumeBool() ? in.ConsumeIntegralInRange<std::uint32_t>(0, 47)
+                          : in.ConsumeIntegral<std::uint32_t>();
+}
+
+// A float from raw bits: NaN, infinities and denormals included.
+float anyFloat(FuzzedDataProvider& in) {
+  const std::uint32_t bits = in.ConsumeIntegral<std::uint32_t>();
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// Mostly small, so frames stay cheap on the software renderer; every eighth is anything at all
+// (the plug-in saturates its sizes) and every eighth is 0.
+std::uint32_t anyExtent(FuzzedDataProvider& in) {
+  switch (in.ConsumeIntegralInRange<int>(0, 7)) {
+    case 0:
+      return 0;
+    case 1:
+      return in.ConsumeIntegralInRange<std::uint32_t>(1, 4096);
+    case 2:
+      return in.ConsumeIntegral<std::uint32_t>();
+    default:
+      return in.ConsumeIntegralInRange<std::uint32_t>(1, 160);
+  }
+}
+
+// Fills the record `code` reads and returns plugMain's input value for it.
+std::uint64_t inputFor(std::uint32_t code, FuzzedDataProvider& in, CallBuffers& b) {
+  // Hosts leave garbage in the upper half of number inputs.
+  const std::uint64_t garbage = static_cast<std::uint64_t>(in.ConsumeIntegral<std::uint32_t>())
+                                << 32;
+  switch (code) {
+    case FF_INSTANTIATE_GL:
+    case FF_RESIZE:
+      b.viewport = {in.ConsumeIntegral<std::uint32_t>() & 0xFF,
+                    in.ConsumeIntegral<std::uint32_t>() & 0xFF, anyExtent(in), anyExtent(in)};
+      return in.ConsumeIntegralInRange<int>(0, 15) == 0 ? 0 : address(&b.viewport);
+    case FF_SET_PARAMETER:
+      b.setParameter.parameterNumber = parameterIndex(in);
+      b.setParameter.pad = in.ConsumeIntegral<std::uint32_t>();
+      if (in.ConsumeBool()) {
+        // Text parameters take an address; number parameters only look at the low 32 bits of
+        // this one, so either kind of parameter may receive it.
+        b.text = in.ConsumeRandomLengthString(300);
+        b.setParameter.value =
+            in.ConsumeIntegralInRange<int>(0, 7) == 0 ? 0 : address(b.text.c_str());
+        if (b.setParameter.parameterNumber > 1) b.setParameter.parameterNumber %= 2;
+      } else {
+        b.setParameter.value = garbage | std::bit_cast<std::uint32_t>(anyFloat(in));
+        if (b.setParameter.parameterNumber < 2) b.setParameter.parameterNumber += 2;
+      }
+      return address(&b.setParameter);
+    case FF_PROCESS_OPENGL:
+      b.texture = {anyExtent(in), anyExtent(in), anyExtent(in), anyExtent(in), 0};
+      b.frame.numInputTextures = in.ConsumeIntegralInRange<std::uint32_t>(0, 1);
+      b.frame.inputTextures = in.ConsumeBool() ? b.textures : nullptr;
+      b.frame.hostFbo = gl->framebuffer();
+      return address(&b.frame);
+    case FF_SET_TIME:
+      b.seconds = in.ConsumeFloatingPoint<double>();
+      if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
+        const std::uint64_t bits = in.ConsumeIntegral<std::uint64_t>();
+        std::memcpy(&b.seconds, &bits, sizeof bits);
+      }
+      return in.ConsumeIntegralInRange<int>(0, 15) == 0 ? 0 : address(&b.seconds);
+    case FF_GET_PARAM_ELEMENT_NAME:
+    case FF_GET_PARAM_ELEMENT_VALUE:
+      b.element = {parameterIndex(in), in.ConsumeIntegralInRange<std::uint32_t>(0, 40)};
+      return address(&b.element);
+    case FF_SET_PARAM_ELEMENT_VALUE:
+      b.elementValue = {parameterIndex(in), in.ConsumeIntegral<std::uint32_t>() % 8, anyFloat(in)};
+      return address(&b.elementValue);
+    case FF_SET_BEATINFO:
+      b.beat = {anyFloat(in), anyFloat(in)};
+      return address(&b.beat);
+    case FF_SET_HOSTINFO:
+      b.text = in.ConsumeRandomLengthString(64);
+      b.text2 = in.ConsumeRandomLengthString(64);
+      b.hostInfo = {in.ConsumeBool() ? b.text.c_str() : nullptr,
+                    in.ConsumeBool() ? b.text2.c_str() : nullptr};
+      return address(&b.hostInfo);
+    case FF_GET_RANGE:
+      b.range = {parameterIndex(in), 0.0f, 0.0f};
+      return address(&b.range);
+    case FF_GET_THUMBNAIL:
+      b.thumbnail = {in.ConsumeIntegral<std::uint32_t>(), in.ConsumeIntegral<std::uint32_t>(),
+                     nullptr};
+      return address(&b.thumbnail);
+    case FF_GET_FILE_PARAMETER_EXTENSION:
+    case FF_GET_SEPARATOR_ELEMENT_INDEX:
+      b.indexed = {parameterIndex(in), in.ConsumeIntegral<std::uint32_t>()};
+      return address(&b.indexed);
+    case FF_GET_PARAMETER_EVENTS:
+      b.eventRequest.numEvents = in.ConsumeIntegralInRange<std::uint32_t>(0, 16);
+      b.eventRequest.events = in.ConsumeBool() ? b.events : nullptr;
+      return address(&b.eventRequest);
+    case FF_GET_PARAMETER_GROUP:
+    case FF_GET_PARAMETER_DISPLAY_NAME:
+      b.group.parameterNumber = parameterIndex(in);
+      b.group.memory = in.ConsumeBool() ? b.name : nullptr;
+      b.group.memorySize = in.ConsumeIntegralInRange<std::uint32_t>(0, sizeof b.name);
+      return address(&b.group);
+    default:
+      // Every other code takes a number (or nothing): anything goes.
+      return garbage | in.ConsumeIntegral<std::uint32_t>();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  gl = new fx::host::HeadlessGl();  // lives to process exit, like the driver
+  if (!gl->create(kHostWidth, kHostHeight)) {
+    std::fprintf(stderr, "no headless GL context: %s\n", gl->error().c_str());
+    std::abort();
+  }
+  host.framebuffer = gl->framebuffer();
+  host.viewport[2] = kHostWidth;
+  host.viewport[3] = kHostHeight;
+  fx::host::applyHostState(host);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  std::vector<std::uint64_t> live;
+  std::vector<std::uint64_t> stale;
+  int frames = 0;
+  int instantiations = 0;
+  for (int call = 0; call < kMaxCalls && in.remaining_bytes() > 0; ++call) {
+    if (in.ConsumeIntegralInRange<int>(0, 31) == 0) {
+      fx::setLogCallback(in.ConsumeBool() ? &logSink : nullptr);
+      continue;
+    }
+    // Codes 0 to 60: every defined code and some that are not.
+    std::uint32_t code = in.ConsumeIntegralInRange<std::uint32_t>(0, 60);
+    if (code == FF_PROCESS_OPENGL && ++frames > kMaxFrames) code = FF_GET_PARAMETER;
+    if (code == FF_INSTANTIATE_GL &&
+        (live.size() >= kMaxLive || ++instantiations > kMaxInstantiations)) {
+      code = FF_GET_NUM_PARAMETERS;
+    }
+
+    std::uint64_t instance = 0;
+    const int pick = in.ConsumeIntegralInRange<int>(0, 7);
+    if (pick < 5 && !live.empty()) {
+      instance = live[in.ConsumeIntegralInRange<std::size_t>(0, live.size() - 1)];
+    } else if (pick == 5 && !stale.empty()) {
+      instance = stale[in.ConsumeIntegralInRange<std::size_t>(0, stale.size() - 1)];
+    }
+
+    CallBuffers buffers;
+    const std::uint64_t input = inputFor(code, in, buffers);
+    const std::uint64_t answer = fx::plugMain(code, input, instance);
+    requireCleanHostState(code);
+
+    if (code == FF_INSTANTIATE_GL && answer != FF_FAIL && answer != 0) {
+      live.push_back(answer);
+      std::erase(stale, answer);  // the allocator may hand a freed address out again
+    }
+    if (code == FF_DEINSTANTIATE_GL && answer == FF_SUCCESS) {
+      std::erase(live, instance);
+      stale.push_back(instance);
+    }
+    // Texts the plug-in hands back must be readable and zero-terminated.
+    if ((code == FF_GET_PARAMETER_NAME || code == FF_GET_PARAMETER_DISPLAY ||
+         code == FF_GET_PLUGIN_SHORT_NAME || code == FF_GET_PARAM_ELEMENT_NAME) &&
+        answer != 0 && answer != FF_FAIL) {
+      logSink(reinterpret_cast<const char*>(answer));
+    }
+  }
+  for (const std::uint64_t id : live) {
+    if (fx::plugMain(FF_DEINSTANTIATE_GL, 0, id) != FF_SUCCESS) std::abort();
+    requireCleanHostState(FF_DEINSTANTIATE_GL);
+  }
+  fx::plugMain(FF_DEINITIALISE, 0, 0);
+  fx::setLogCallback(nullptr);
+  return 0;
+}

@@ -1,0 +1,80 @@
+// libFuzzer target: the title's text handling on arbitrary bytes. UTF-8 repair, upper-casing and
+// the layout of one line in each built-in face, with any tracking value. Checks what must hold for
+// every input: no U+FEFF and no more code points than bytes after decoding, the bounded decode is
+// a prefix of the full one, upper-casing is idempotent, and a finite tracking lays out finite
+// quads whose count never exceeds the code points.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "text/font_atlas.h"
+#include "text/font_table.h"
+#include "text/text_layout.h"
+#include "text/utf8.h"
+
+namespace {
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+// The face's tables and metrics without its texture: layout needs no GL.
+void useFace(fx::FontAtlas& atlas, const fx::FontDescriptor& face) {
+  atlas.width = static_cast<int>(face.atlasWidth);
+  atlas.height = static_cast<int>(face.atlasHeight);
+  atlas.pxRange = face.pxRange;
+  atlas.ascender = face.ascender;
+  atlas.descender = face.descender;
+  atlas.capHeight = face.capHeight;
+  atlas.lineHeight = face.lineHeight;
+  atlas.glyphs = face.glyphs;
+  atlas.glyphCount = static_cast<int>(face.glyphCount);
+  atlas.kerning = face.kerning;
+  atlas.kerningCount = static_cast<int>(face.kerningCount);
+  atlas.fallbackGlyph = fx::findGlyph(atlas, '?');
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 5) return 0;
+  const int face = data[0] % fx::fontCount();
+  float tracking;
+  std::memcpy(&tracking, data + 1, sizeof tracking);
+  const std::string_view text(reinterpret_cast<const char*>(data + 5), size - 5);
+
+  std::vector<std::uint32_t> all;
+  fx::decodeUtf8(all, text);
+  check(all.size() <= text.size());
+  for (const std::uint32_t c : all) check(c != 0xFEFF);
+
+  std::uint32_t bounded[fx::kMaxLineCodePoints];
+  const std::size_t count = fx::decodeUtf8(std::span<std::uint32_t>(bounded), text);
+  check(count <= std::size(bounded) && count <= all.size());
+  for (std::size_t i = 0; i < count; ++i) check(bounded[i] == all[i]);
+
+  std::span<std::uint32_t> line(bounded, count);
+  fx::upperCase(line);
+  for (const std::uint32_t c : line) check(fx::upperCase(c) == c);
+
+  fx::FontAtlas atlas;
+  useFace(atlas, fx::fontDescriptor(face));
+  std::vector<fx::GlyphQuad> quads;
+  const float advance = fx::layoutLine(quads, atlas, line, tracking);
+  check(quads.size() <= count);
+  if (std::isfinite(tracking) && std::fabs(tracking) < 1e6f) {
+    check(std::isfinite(advance));
+    for (const fx::GlyphQuad& q : quads) {
+      check(std::isfinite(q.x0) && std::isfinite(q.x1) && std::isfinite(q.y0) &&
+            std::isfinite(q.y1));
+      check(q.s0 >= 0.0f && q.s1 <= 1.0f && q.t0 >= 0.0f && q.t1 <= 1.0f);
+    }
+  }
+  fx::InkBox box;
+  fx::measureInk(box, atlas, line, tracking);
+  return 0;
+}
