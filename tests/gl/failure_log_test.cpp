@@ -133,7 +133,7 @@ TEST_F(RenderTargetFailureLogTest, AFailureThatLastsIsReportedOnceAndAgainAfterA
 TEST_F(RenderTargetFailureLogTest, AMissingTurbulenceTargetIsReportedOnce) {
   const failing::Installed installed;
   testing::internal::CaptureStderr();
-  failing::passesLeft = 7;  // the seven field targets pass, the turbulence target fails
+  failing::passesLeft = 10;  // the ten field targets pass, the turbulence target fails
   for (int k = 0; k < 4; ++k) frame(66, 36);
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(effect.pipeline().skippedFrames(), 4u);
