@@ -1,5 +1,5 @@
-// The two OS calls behind the GL entry-point resolver (gl/gl_loader.h). Each OS provides them in
-// its own file: win32_gl_proc.cpp, posix_gl_proc.cpp.
+// The OS calls behind the GL entry-point resolver (gl/gl_loader.h), and what the platform's GL
+// lacks. Each platform provides them in its own file: win32_, posix_ and web_gl_proc.cpp.
 #pragma once
 
 namespace fx {
@@ -11,5 +11,10 @@ void* askDriverForGlProc(const char* name);
 // Looks the name up among the exports of the system GL library, opened once per process (a failed
 // open is remembered too). Answers null when the library or the export is missing.
 void* askLibraryForGlProc(const char* name);
+
+// Tells whether the platform's GL has the desktop-only pixel-store parameters (swap bytes, LSB
+// first). WebGL2 lacks them: asking for them there raises GL_INVALID_ENUM, which would fail the
+// upload that asked.
+bool glHasDesktopPixelStore();
 
 }  // namespace fx

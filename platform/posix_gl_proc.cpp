@@ -51,4 +51,8 @@ void* askLibraryForGlProc(const char* name) {
   return library ? dlsym(library, name) : nullptr;
 }
 
+bool glHasDesktopPixelStore() {
+  return true;
+}
+
 }  // namespace fx

@@ -51,4 +51,8 @@ void* askLibraryForGlProc(const char* name) {
   return nullptr;
 }
 
+bool glHasDesktopPixelStore() {
+  return false;
+}
+
 }  // namespace fx

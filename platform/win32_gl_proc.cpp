@@ -16,4 +16,8 @@ void* askLibraryForGlProc(const char* name) {
   return library ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
 }
 
+bool glHasDesktopPixelStore() {
+  return true;
+}
+
 }  // namespace fx
