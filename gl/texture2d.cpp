@@ -47,6 +47,9 @@ Texture2D::~Texture2D() {
 
 bool Texture2D::create(int widthPx, int heightPx, GLenum internal, GLenum filter, GLenum wrap,
                        const void* pixels, GLenum format, GLenum type, bool mipmaps) {
+  // A live texture is replaced, never dropped: its name would stay allocated until the context
+  // dies.
+  release();
   // Errors the host (or an earlier call) left pending are not ours: drain them so the check
   // below sees only this creation's calls.
   for (int i = 0; i < kMaxPendingErrors && glGetError() != GL_NO_ERROR; ++i) {

@@ -17,12 +17,12 @@ class Texture2D {
   GLint height = 0;
   GLenum internalFormat = 0;
 
-  // Creates the texture and uploads level 0 (pixels rows bottom-up; null leaves it undefined, and
-  // format/type then follow from internalFormat). filter is used for magnification and, without
-  // mipmaps, minification; wrap for S and T. Reads pixels as tightly packed rows whatever unpack
-  // state or pixel-unpack buffer the caller left set, and leaves the active unit, the unit-0 2D
-  // binding and all of that unpack state as found. False when GL reported an error for these calls;
-  // the name then stays recorded and the caller releases it.
+  // Creates the texture (deleting the one held, if any) and uploads level 0 (pixels rows bottom-up;
+  // null leaves it undefined, and format/type then follow from internalFormat). filter is used for
+  // magnification and, without mipmaps, minification; wrap for S and T. Reads pixels as tightly
+  // packed rows whatever unpack state or pixel-unpack buffer the caller left set, and leaves the
+  // active unit, the unit-0 2D binding and all of that unpack state as found. False when GL
+  // reported an error for these calls; the name then stays recorded and the caller releases it.
   bool create(int width, int height, GLenum internalFormat, GLenum filter, GLenum wrap,
               const void* pixels = nullptr, GLenum format = GL_RGBA, GLenum type = GL_UNSIGNED_BYTE,
               bool mipmaps = false);

@@ -106,6 +106,20 @@ TEST_F(TextureTest, PendingHostErrorDoesNotFailCreationButOwnErrorsDo) {
   EXPECT_EQ(test::takeGlError(), 0u) << "create must consume the error it reports";
 }
 
+// A second create on a live texture replaces it: the first GL name is deleted, not dropped.
+TEST_F(TextureTest, CreateOnALiveTextureDeletesTheOldName) {
+  Texture2D texture;
+  ASSERT_TRUE(texture.create(4, 4, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE));
+  const GLuint first = texture.name;
+  ASSERT_TRUE(texture.create(2, 2, GL_RG16F, GL_NEAREST, GL_CLAMP_TO_EDGE));
+  EXPECT_TRUE(test::isTexture(texture.name));
+  EXPECT_EQ(texture.width, 2);
+  EXPECT_EQ(texture.internalFormat, static_cast<GLenum>(GL_RG16F));
+  // The driver may hand the freed name out again; after release neither may be alive.
+  texture.release();
+  EXPECT_FALSE(test::isTexture(first)) << "the first texture's name leaked";
+}
+
 TEST_F(TextureTest, ReleaseTwiceAndRecreateWithEmptySize) {
   Texture2D texture;
   ASSERT_TRUE(texture.create(4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
