@@ -84,8 +84,19 @@ void GlState::blendStraightOver() {
   blendOn = true;
 }
 
+void GlState::blendSumColorMaxAlpha() {
+  glEnable(GL_BLEND);
+  glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
+  glBlendFunc(GL_ONE, GL_ONE);
+  blendOn = true;
+}
+
 void GlState::disableBlend() {
-  if (blendOn) glDisable(GL_BLEND);
+  if (blendOn) {
+    glDisable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ZERO);
+  }
   blendOn = false;
 }
 

@@ -43,11 +43,14 @@ class GlState {
   // Draws one triangle of three attribute-less vertices covering the viewport.
   void drawFullscreen();
 
-  // Blend presets; each enables GL_BLEND with GL_FUNC_ADD.
+  // Blend presets; each enables GL_BLEND with GL_FUNC_ADD unless it says otherwise.
   void blendPremultipliedOver();  // colour ONE, 1-SRC_ALPHA; alpha ONE, 1-SRC_ALPHA
   void blendAdditive();           // colour ONE, ONE; alpha ZERO, ONE
   void blendStraightOver();       // colour SRC_ALPHA, 1-SRC_ALPHA; alpha ONE, 1-SRC_ALPHA
-  // Disables GL_BLEND when a preset enabled it; clears blendOn in any case.
+  // Colour ADD and alpha MAX, both ONE, ONE: coverage sums up, the alpha keeps the largest value.
+  void blendSumColorMaxAlpha();
+  // When a preset enabled blending: disables GL_BLEND and puts the equation and factors back to
+  // the host default (ADD, ONE/ZERO). Clears blendOn in any case.
   void disableBlend();
 
   // Restores the host-facing state (the pipeline state of beginFrame stays as the host default):

@@ -11,29 +11,24 @@ void drawCoverageMask(GlState& gl, ShaderProgram& inkMask, GlyphMesh& mesh, cons
                       int maskW, int maskH) {
   mesh.upload();
   inkMask.use();
-  gl.bindTexture(0, atlas.texture, GL_TEXTURE_2D);
+  gl.bindTexture(0, atlas.texture.name, GL_TEXTURE_2D);
 
   if (const GLint loc = inkMask.uniformLocation("uAtlas"); loc >= 0) glUniform1i(loc, 0);
   if (const GLint loc = inkMask.uniformLocation("uViewport"); loc >= 0) {
     glUniform2f(loc, static_cast<float>(maskW), static_cast<float>(maskH));
   }
   if (const GLint loc = inkMask.uniformLocation("uAtlasSize"); loc >= 0) {
-    glUniform2f(loc, static_cast<float>(atlas.width), static_cast<float>(atlas.height));
+    glUniform2f(loc, static_cast<float>(atlas.face.width), static_cast<float>(atlas.face.height));
   }
   if (const GLint loc = inkMask.uniformLocation("uPxRange"); loc >= 0) {
-    glUniform1f(loc, atlas.pxRange);
+    glUniform1f(loc, atlas.face.pxRange);
   }
 
   // Coverage adds up where glyph boxes overlap (no seam between touching letters); the line id
-  // keeps the largest value, so Line 2 wins where the lines overlap. Switched on with direct GL
-  // calls, so switched off here too: the tracker does not know about it.
-  glEnable(GL_BLEND);
-  glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
-  glBlendFunc(GL_ONE, GL_ONE);
+  // keeps the largest value, so Line 2 wins where the lines overlap.
+  gl.blendSumColorMaxAlpha();
   mesh.draw();
-  glBlendEquation(GL_FUNC_ADD);
-  glBlendFunc(GL_ONE, GL_ZERO);
-  glDisable(GL_BLEND);
+  gl.disableBlend();
 }
 
 }  // namespace fx

@@ -11,8 +11,8 @@ class GlyphMesh;
 class ShaderProgram;
 
 // Uploads the mesh and draws it with the atlas on unit 0 and blending ADD (colour) / MAX (alpha)
-// with ONE, ONE; leaves blending off with ADD and ONE, ZERO. The caller has bound the coverage
-// mask with a maskW x maskH viewport (px).
+// with ONE, ONE, both through the tracker; leaves blending off with ADD and ONE, ZERO. The caller
+// has bound the coverage mask with a maskW x maskH viewport (px).
 void drawCoverageMask(GlState& gl, ShaderProgram& inkMask, GlyphMesh& mesh, const FontAtlas& atlas,
                       int maskW, int maskH);
 

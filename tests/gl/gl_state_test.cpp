@@ -77,6 +77,7 @@ TEST_F(GlStateTest, BlendPresetsSetFactorsAndDisableOnlyUndoesThem) {
     const char* name;
     void (GlState::*preset)();
     GLint srcRgb, dstRgb, srcAlpha, dstAlpha;
+    GLint equationAlpha = GL_FUNC_ADD;
   };
   const Case cases[] = {
       {"premultiplied over", &GlState::blendPremultipliedOver, GL_ONE, GL_ONE_MINUS_SRC_ALPHA,
@@ -84,6 +85,8 @@ TEST_F(GlStateTest, BlendPresetsSetFactorsAndDisableOnlyUndoesThem) {
       {"additive", &GlState::blendAdditive, GL_ONE, GL_ONE, GL_ZERO, GL_ONE},
       {"straight over", &GlState::blendStraightOver, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
        GL_ONE_MINUS_SRC_ALPHA},
+      {"sum colour, max alpha", &GlState::blendSumColorMaxAlpha, GL_ONE, GL_ONE, GL_ONE, GL_ONE,
+       GL_MAX},
   };
   for (const Case& c : cases) {
     state.beginFrame(gl->framebuffer());
@@ -91,7 +94,7 @@ TEST_F(GlStateTest, BlendPresetsSetFactorsAndDisableOnlyUndoesThem) {
     (state.*c.preset)();
     EXPECT_TRUE(state.blendOn) << c.name;
     EXPECT_EQ(getInt(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD) << c.name;
-    EXPECT_EQ(getInt(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD) << c.name;
+    EXPECT_EQ(getInt(GL_BLEND_EQUATION_ALPHA), c.equationAlpha) << c.name;
     EXPECT_EQ(getInt(GL_BLEND_SRC_RGB), c.srcRgb) << c.name;
     EXPECT_EQ(getInt(GL_BLEND_DST_RGB), c.dstRgb) << c.name;
     EXPECT_EQ(getInt(GL_BLEND_SRC_ALPHA), c.srcAlpha) << c.name;
@@ -101,6 +104,9 @@ TEST_F(GlStateTest, BlendPresetsSetFactorsAndDisableOnlyUndoesThem) {
     GLint enabled = 1;
     glGetIntegerv(GL_BLEND, &enabled);
     EXPECT_EQ(enabled, 0) << c.name;
+    EXPECT_EQ(getInt(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD) << c.name;
+    EXPECT_EQ(getInt(GL_BLEND_SRC_RGB), GL_ONE) << c.name;
+    EXPECT_EQ(getInt(GL_BLEND_DST_ALPHA), GL_ZERO) << c.name;
     state.endFrame();
   }
   EXPECT_EQ(host::describeHostState(hostState()), "");
