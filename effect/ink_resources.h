@@ -49,8 +49,8 @@ struct InkProgramSources {
   const char* inkReach0 = nullptr;
   const char* inkReach = nullptr;
   const char* inkLean = nullptr;
-  const char* inkTurb = nullptr;  // null while the program does not exist: not built
-  const char* inkMain = nullptr;  // null while the program does not exist: not built
+  const char* inkTurb = nullptr;
+  const char* inkMain = nullptr;
   const char* inkGlow = nullptr;
 };
 

@@ -46,28 +46,4 @@ InkSizes inkSizes(int width, int height) {
   return s;
 }
 
-int jumpFloodPassCount(int maskW, int maskH) {
-  int n = 2;
-  int passes = 1;
-  while (n < std::max(maskW, maskH)) {
-    n *= 2;
-    ++passes;
-  }
-  return passes;
-}
-
-int columnPassCount(int maskH) {
-  int passes = 0;
-  for (int s = 1;; s *= 2) {
-    ++passes;
-    if (s * 2 >= maskH) break;
-  }
-  return passes;
-}
-
-bool columnRunNeedsCopy(int maskH) {
-  // The first propagation pass writes the scratch target; an odd count ends there.
-  return columnPassCount(maskH) % 2 == 1;
-}
-
 }  // namespace plumora

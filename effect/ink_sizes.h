@@ -1,5 +1,6 @@
 // Sizes of the pipeline's textures for a frame of W x H pixels: the mask size of the coverage mask
-// and the distance fields, the turbulence size, and the pass schedules that follow from them.
+// and the distance fields, and the turbulence size. The pass schedules that follow from the mask
+// size are the loops of field_passes.cpp, which count their own passes.
 #pragma once
 
 namespace plumora {
@@ -16,16 +17,5 @@ struct InkSizes {
 
 // Computes the mask and turbulence sizes of a W x H frame.
 InkSizes inkSizes(int width, int height);
-
-// Returns the number of jump-flood passes for a mask: log2 of the smallest power of two that is at
-// least 2 and at least both mask dimensions.
-int jumpFloodPassCount(int maskW, int maskH);
-
-// Returns the number of propagation passes of one column-distance run (steps 1, 2, 4, ... below
-// maskH), not counting the initial pass or the copy.
-int columnPassCount(int maskH);
-
-// Tells whether a column-distance run ends in the scratch target and needs the copy pass.
-bool columnRunNeedsCopy(int maskH);
 
 }  // namespace plumora

@@ -45,7 +45,8 @@ struct PluginDescriptor {
   const char* displayName = "";
   const char* shortId = "";
   const char* version = "";
-  std::int32_t pluginType = 1;  // 1: source (no input picture); anything else takes one input
+  // FF_SOURCE: no input picture; anything else (FF_EFFECT) takes one input.
+  std::uint32_t pluginType = FF_SOURCE;
 };
 
 // Longest text a Text parameter keeps, bytes; longer texts are cut.

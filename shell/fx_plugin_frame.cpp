@@ -11,7 +11,7 @@ std::uint32_t FxPlugin::processFrame(const ProcessOpenGLStruct* input) {
   if (!glReady || input == nullptr) return FF_FAIL;
 
   FrameContext frame;
-  if (pluginDescriptor().pluginType == 1) {
+  if (pluginDescriptor().pluginType == FF_SOURCE) {
     frame.inputWidth = std::max(viewport.width, 1u);
     frame.inputHeight = std::max(viewport.height, 1u);
     frame.inputTexture = 0;

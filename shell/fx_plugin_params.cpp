@@ -18,8 +18,8 @@ float clampUnit(float value) {
 }  // namespace
 
 FxPlugin::FxPlugin(const PluginDescriptor& pluginDescriptor)
-    : CFFGLPlugin(pluginDescriptor.pluginType == 1 ? 0u : 1u,
-                  pluginDescriptor.pluginType == 1 ? 0u : 1u),
+    : CFFGLPlugin(pluginDescriptor.pluginType == FF_SOURCE ? 0u : 1u,
+                  pluginDescriptor.pluginType == FF_SOURCE ? 0u : 1u),
       descriptor(pluginDescriptor) {
   setTimeSupported(true);
 }

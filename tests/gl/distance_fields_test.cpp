@@ -544,10 +544,13 @@ TEST_F(DistanceFieldsTest, PassCountsFollowTheMaskSize) {
     int w, h;
     int flood, reach, lean;
   };
-  // Column runs: 1 initial pass + propagation passes + 1 copy when they end in the scratch target.
-  // Lean: the seed, sideways steps 1, 2, 4, ... below the width, and the open-side flags.
-  const Case cases[] = {
-      {1920, 1080, 11, 13, 13}, {1280, 720, 11, 11, 13}, {640, 480, 10, 11, 12}, {64, 64, 6, 7, 8}};
+  // Flood: log2 of the smallest power of two >= 2 covering both dimensions. Column runs: 1 initial
+  // pass + propagation passes (steps 1, 2, 4, ... below the height) + 1 copy when they end in the
+  // scratch target (an odd number of propagation passes). Lean: the seed, sideways steps 1, 2, 4,
+  // ... below the width, and the open-side flags.
+  const Case cases[] = {{1920, 1080, 11, 13, 13}, {1280, 720, 11, 11, 13}, {640, 480, 10, 11, 12},
+                        {64, 64, 6, 7, 8},        {65, 64, 7, 7, 9},       {64, 65, 7, 9, 8},
+                        {1, 1, 1, 3, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
     const FieldPassCounts counts = runFields(blankMask(c.w, c.h));

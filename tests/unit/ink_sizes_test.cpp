@@ -41,26 +41,5 @@ TEST(InkSizes, AspectIsTheWidthWhenTheHeightIsAtMostOne) {
   EXPECT_FLOAT_EQ(inkSizes(300, 200).aspect, 1.5f);
 }
 
-struct ScheduleCase {
-  int maskW, maskH;
-  int floodPasses;
-  int columnPasses;
-  bool copy;
-};
-
-TEST(InkSizes, PassSchedulesPerMaskSize) {
-  const ScheduleCase cases[] = {
-      {1920, 1080, 11, 11, true},  {1280, 720, 11, 10, false}, {640, 480, 10, 9, true},
-      {64, 64, 6, 6, false},       {65, 64, 7, 6, false},      {1, 1, 1, 1, true},
-      {1024, 1024, 10, 10, false}, {4096, 540, 12, 10, false}, {64, 65, 7, 7, true},
-  };
-  for (const ScheduleCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.maskW << " x " << c.maskH);
-    EXPECT_EQ(jumpFloodPassCount(c.maskW, c.maskH), c.floodPasses);
-    EXPECT_EQ(columnPassCount(c.maskH), c.columnPasses);
-    EXPECT_EQ(columnRunNeedsCopy(c.maskH), c.copy);
-  }
-}
-
 }  // namespace
 }  // namespace plumora
