@@ -1,5 +1,6 @@
 // The font table: eight constant descriptors over the atlases and tables linked in from
-// assets/fonts. Counts are derived from the linked byte sizes, so nothing is built at run time.
+// assets/fonts, one per line of the baker's face list (assets/fonts/faces.inc). Counts are derived
+// from the linked byte sizes, so nothing is built at run time.
 #include "text/font_table.h"
 
 #include <cstddef>
@@ -11,15 +12,12 @@
   extern "C" const unsigned char plumora_font_##face##_glyphs_end[]; \
   extern "C" const unsigned char plumora_font_##face##_kerning[];    \
   extern "C" const unsigned char plumora_font_##face##_kerning_end[];
-
-PLUMORA_FONT_SYMBOLS(ArchivoBlack)
-PLUMORA_FONT_SYMBOLS(InterBlack)
-PLUMORA_FONT_SYMBOLS(Anton)
-PLUMORA_FONT_SYMBOLS(LeagueGothic)
-PLUMORA_FONT_SYMBOLS(KanitBlackItalic)
-PLUMORA_FONT_SYMBOLS(BarlowBlackItalic)
-PLUMORA_FONT_SYMBOLS(MontserratBlackItalic)
-PLUMORA_FONT_SYMBOLS(InterBold)
+#define PLUMORA_FACE(face, displayName, width, height, range, ascender, descender, lineHeight, \
+                     capHeight)                                                                \
+  PLUMORA_FONT_SYMBOLS(face)
+#include "assets/fonts/faces.inc"
+#undef PLUMORA_FACE
+#undef PLUMORA_FONT_SYMBOLS
 
 namespace fx {
 namespace {
@@ -40,28 +38,21 @@ namespace {
                                                           plumora_font_##face##_kerning) /    \
                                  sizeof(KerningPair))
 
-// The eight descriptors in table order. The byte sizes of linked data are link-time values, not
-// compile-time constants, so the table is built on first use; the function-local static makes that
-// one-time initialisation thread-safe and immune to static initialisation order. Metrics in em,
-// distance range 10 atlas px, atlas 1024 px wide.
+// The descriptors in table order, from the face list the baker writes. The byte sizes of linked
+// data are link-time values, not compile-time constants, so the table is built on first use; the
+// function-local static makes that one-time initialisation thread-safe and immune to static
+// initialisation order.
 const FontDescriptor* descriptors() {
   static const FontDescriptor table[] = {
-      {"ArchivoBlack", PLUMORA_FONT_DATA(ArchivoBlack), 1024, 1092, 10.0f,
-       PLUMORA_FONT_TABLES(ArchivoBlack), 0.878f, -0.21f, 1.088f, 0.686f},
-      {"InterBlack", PLUMORA_FONT_DATA(InterBlack), 1024, 1096, 10.0f,
-       PLUMORA_FONT_TABLES(InterBlack), 0.96875f, -0.241211f, 1.209961f, 0.727539f},
-      {"Anton", PLUMORA_FONT_DATA(Anton), 1024, 976, 10.0f, PLUMORA_FONT_TABLES(Anton), 1.17627f,
-       -0.329102f, 1.505371f, 0.859375f},
-      {"LeagueGothic", PLUMORA_FONT_DATA(LeagueGothic), 1024, 652, 10.0f,
-       PLUMORA_FONT_TABLES(LeagueGothic), 0.9675f, -0.2325f, 1.2f, 0.735f},
-      {"KanitBlackItalic", PLUMORA_FONT_DATA(KanitBlackItalic), 1024, 1084, 10.0f,
-       PLUMORA_FONT_TABLES(KanitBlackItalic), 1.1f, -0.395f, 1.495f, 0.644f},
-      {"BarlowBlackItalic", PLUMORA_FONT_DATA(BarlowBlackItalic), 1024, 956, 10.0f,
-       PLUMORA_FONT_TABLES(BarlowBlackItalic), 1.0f, -0.2f, 1.2f, 0.7f},
-      {"MontserratBlackItalic", PLUMORA_FONT_DATA(MontserratBlackItalic), 1024, 1208, 10.0f,
-       PLUMORA_FONT_TABLES(MontserratBlackItalic), 0.968f, -0.251f, 1.219f, 0.7f},
-      {"InterBold", PLUMORA_FONT_DATA(InterBold), 1024, 1060, 10.0f, PLUMORA_FONT_TABLES(InterBold),
-       0.96875f, -0.241211f, 1.209961f, 0.727539f},
+#define PLUMORA_FACE(face, displayName, width, height, range, ascender, descender, lineHeight, \
+                     capHeight)                                                                \
+  {#face,      PLUMORA_FONT_DATA(face),                                                        \
+   width,      height,                                                                         \
+   range,      PLUMORA_FONT_TABLES(face),                                                      \
+   ascender,   descender,                                                                      \
+   lineHeight, capHeight},
+#include "assets/fonts/faces.inc"
+#undef PLUMORA_FACE
   };
   return table;
 }
@@ -70,9 +61,11 @@ const FontDescriptor* descriptors() {
 #undef PLUMORA_FONT_TABLES
 
 constexpr const char* kDisplayNames[] = {
-    "Archivo Black",           "Inter Black",        "Anton",
-    "League Gothic",           "Kanit Black Italic", "Barlow Black Italic",
-    "Montserrat Black Italic", "Inter Bold",
+#define PLUMORA_FACE(face, displayName, width, height, range, ascender, descender, lineHeight, \
+                     capHeight)                                                                \
+  displayName,
+#include "assets/fonts/faces.inc"
+#undef PLUMORA_FACE
 };
 constexpr int kFontCount = static_cast<int>(sizeof(kDisplayNames) / sizeof(kDisplayNames[0]));
 static_assert(kFontCount == 8, "the Font parameter's labels follow this table");

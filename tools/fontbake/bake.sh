@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Rebakes assets/fonts from nothing: installs the baker's Debian packages when missing, fetches the
 # eight faces' npm packages into a temporary folder, checks every font file's SHA-256, builds the
-# baker and lets it rewrite the atlases, glyph tables and kerning tables, then copies the fonts'
-# licences. The result is byte-for-byte what is committed.
+# baker and lets it rewrite the atlases, glyph tables, kerning tables and the face list (faces.inc),
+# then copies the fonts' licences. The result is byte-for-byte what is committed.
 #
 #   bash tools/fontbake/bake.sh
 set -euo pipefail

@@ -1,6 +1,7 @@
 // fontbake <fonts-dir> <out-dir>: bakes the eight MTSDF atlases with their glyph and kerning
-// tables. Every measured fact about the font files is asserted first; any mismatch stops the bake
-// with a message and a non-zero exit, and nothing half-made is left behind for that face.
+// tables, and writes the face list (faces.inc) the library's font table is built from. Every
+// measured fact about the font files is asserted first; any mismatch stops the bake with a message
+// and a non-zero exit, and nothing half-made is left behind for that face.
 //
 // Sections: checks and charset | boxes and packing | writing | main
 #include <png.h>
@@ -23,6 +24,7 @@
 #include FT_ADVANCES_H
 
 #include "distance_field.h"
+#include "face_list.h"
 #include "face_table.h"
 #include "glyph_shape.h"
 #include "kerning.h"
@@ -326,5 +328,8 @@ int main(int argc, char** argv) {
     if (wanted) bakeFace(library, argv[1], argv[2], entry);
   }
   FT_Done_FreeType(library);
+  // The face list is the whole table whichever faces were baked.
+  const std::string list = faceListText(faceTable(), kAtlasWidth, kRangePx);
+  writeFile(std::string(argv[2]) + "/faces.inc", list.data(), list.size());
   return 0;
 }
