@@ -1,40 +1,48 @@
 #include "effect/field_cache.h"
 
 #include "effect/plumora.h"
+#include "platform/ffgl_types.h"
 
 namespace plumora {
 
-FieldKey fieldKeyOf(const Plumora& effect, int maskW, int maskH) {
+FieldKey fieldKeyOf(const PlumoraParams& params, int maskW, int maskH) {
   FieldKey key;
-  key.line1Revision = effect.textRevision(Plumora::kLine1);
-  key.line2Revision = effect.textRevision(Plumora::kLine2);
-  // An option is used as the integer part of its value plus 0.5.
-  key.font = static_cast<int>(effect.param(Plumora::kFont) + 0.5f);
-  key.size = effect.param(Plumora::kSize);
-  key.tracking = effect.param(Plumora::kTracking);
-  key.lineGap = effect.param(Plumora::kLineGap);
-  key.positionX = effect.param(Plumora::kPositionX);
-  key.positionY = effect.param(Plumora::kPositionY);
-  key.letterWidth = effect.param(Plumora::kLetterWidth);
+  key.line1Revision = params.line1.revision;
+  key.line2Revision = params.line2.revision;
+  key.font = ffOptionPosition(params.font);
+  key.size = params.size;
+  key.tracking = params.tracking;
+  key.lineGap = params.lineGap;
+  key.positionX = params.positionX;
+  key.positionY = params.positionY;
+  key.letterWidth = params.letterWidth;
   key.maskW = maskW;
   key.maskH = maskH;
   return key;
 }
 
-fx::TitleInput titleInputOf(const Plumora& effect, int maskW, int maskH) {
+FieldKey fieldKeyOf(const Plumora& effect, int maskW, int maskH) {
+  return fieldKeyOf(paramsOf(effect), maskW, maskH);
+}
+
+fx::TitleInput titleInputOf(const PlumoraParams& params, int maskW, int maskH) {
   fx::TitleInput title;
-  title.line1 = effect.text(Plumora::kLine1);
-  title.line2 = effect.text(Plumora::kLine2);
-  title.font = effect.param(Plumora::kFont);
-  title.size = effect.param(Plumora::kSize);
-  title.tracking = effect.param(Plumora::kTracking);
-  title.letterWidth = effect.param(Plumora::kLetterWidth);
-  title.lineGap = effect.param(Plumora::kLineGap);
-  title.positionX = effect.param(Plumora::kPositionX);
-  title.positionY = effect.param(Plumora::kPositionY);
+  title.line1 = params.line1.text;
+  title.line2 = params.line2.text;
+  title.font = params.font;
+  title.size = params.size;
+  title.tracking = params.tracking;
+  title.letterWidth = params.letterWidth;
+  title.lineGap = params.lineGap;
+  title.positionX = params.positionX;
+  title.positionY = params.positionY;
   title.maskW = maskW;
   title.maskH = maskH;
   return title;
+}
+
+fx::TitleInput titleInputOf(const Plumora& effect, int maskW, int maskH) {
+  return titleInputOf(paramsOf(effect), maskW, maskH);
 }
 
 }  // namespace plumora

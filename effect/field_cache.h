@@ -10,6 +10,7 @@
 namespace plumora {
 
 class Plumora;
+struct PlumoraParams;
 
 // Everything the coverage mask and the distance fields depend on. Floats compare exactly: any
 // change of a layout parameter, however small, re-renders the mask.
@@ -29,11 +30,15 @@ struct FieldKey {
   bool operator==(const FieldKey&) const = default;
 };
 
-// Builds the key of a frame from the effect's current parameters and the frame's mask size.
+// Builds the key of a frame from the frame's parameters and its mask size.
+FieldKey fieldKeyOf(const PlumoraParams& params, int maskW, int maskH);
+// The same from the effect's current parameters.
 FieldKey fieldKeyOf(const Plumora& effect, int maskW, int maskH);
 
-// Reads the title texts and the layout parameters the coverage mask is drawn from; the texts are
+// Takes the title texts and the layout parameters the coverage mask is drawn from; the texts are
 // views of the effect's stores, valid until the next text change.
+fx::TitleInput titleInputOf(const PlumoraParams& params, int maskW, int maskH);
+// The same from the effect's current parameters.
 fx::TitleInput titleInputOf(const Plumora& effect, int maskW, int maskH);
 
 // Draws and passes of one field rebuild, counted on the CPU (no GL queries).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "effect/resolved_look.h"
+#include "platform/ffgl_types.h"
 
 namespace plumora {
 
@@ -62,7 +63,7 @@ TurbUniforms turbUniforms(const InkParams& params, const ResolvedLook& look,
   if (look.outline) {
     u.gain *= 0.8f;
   }
-  u.dir = optionNumber(params.direction);
+  u.dir = ffOptionPosition(params.direction);
   return u;
 }
 
@@ -83,7 +84,7 @@ MainUniforms mainUniforms(const InkParams& params, const ResolvedLook& look,
   u.drops = params.droplets;
   u.reveal = params.reveal;
   u.seed = 1.731f * params.seed;
-  u.dir = optionNumber(params.direction);
+  u.dir = ffOptionPosition(params.direction);
   u.mirror = look.mirror ? 1 : 0;
   u.mirrorAxis = params.mirrorPosition;
   u.pxH = 1.0f / std::max(height, 1.0f);

@@ -2,6 +2,8 @@
 // animation state behind them (effect clock, pulse envelope). Pure CPU: no GL, no allocation.
 #pragma once
 
+#include "effect/param_table.h"
+
 namespace plumora {
 
 struct ResolvedLook;
@@ -28,23 +30,8 @@ float shaderTime(const InkClock& clock);
 // exp(-4 dt) in the same frame).
 void advanceInkClock(InkClock& clock, float flowSpeed, float dtSeconds, bool newBeat);
 
-// Current values of the parameters the per-frame passes read, in each parameter's own units.
-struct InkParams {
-  float size = 0.13f;            // "Size"
-  float splashHeight = 0.5f;     // "Splash Height"
-  float streams = 0.7f;          // "Streams"
-  float wobble = 0.9f;           // "Wobble"
-  float sharpness = 0.8f;        // "Sharpness"
-  float droplets = 0.35f;        // "Droplets"
-  float flowSpeed = 0.6f;        // "Flow Speed"
-  float direction = 0.0f;        // "Direction" (option value)
-  float reveal = 1.0f;           // "Reveal"
-  float beatPulse = 0.3f;        // "Beat Pulse"
-  float seed = 0.0f;             // "Seed"
-  float mirrorPosition = 0.53f;  // "Mirror Position"
-  float contourLines = 0.6f;     // "Contour Lines"
-  float lineWidth = 0.25f;       // "Line Width"
-};
+// The per-frame passes read the frame's parameter snapshot, whose defaults are the table's.
+using InkParams = PlumoraParams;
 
 // Frame geometry the uniforms depend on.
 struct InkFrameGeometry {

@@ -5,6 +5,7 @@
 #include "effect/ink_resources.h"
 #include "effect/ink_sizes.h"
 #include "effect/plumora.h"
+#include "effect/resolved_look.h"
 #include "gl/gl_state.h"
 #include "gl/shader_program.h"
 
@@ -51,24 +52,8 @@ void setVec4(fx::ShaderProgram& p, const char* name, const float (&v)[4]) {
 
 }  // namespace
 
-// Reads the parameters of the per-frame passes from the effect, in their own units.
 InkParams inkParamsOf(const Plumora& effect) {
-  InkParams p;
-  p.size = effect.param(Plumora::kSize);
-  p.splashHeight = effect.param(Plumora::kSplashHeight);
-  p.streams = effect.param(Plumora::kStreams);
-  p.wobble = effect.param(Plumora::kWobble);
-  p.sharpness = effect.param(Plumora::kSharpness);
-  p.droplets = effect.param(Plumora::kDroplets);
-  p.flowSpeed = effect.param(Plumora::kFlowSpeed);
-  p.direction = effect.param(Plumora::kDirection);
-  p.reveal = effect.param(Plumora::kReveal);
-  p.beatPulse = effect.param(Plumora::kBeatPulse);
-  p.seed = effect.param(Plumora::kSeed);
-  p.mirrorPosition = effect.param(Plumora::kMirrorPosition);
-  p.contourLines = effect.param(Plumora::kContourLines);
-  p.lineWidth = effect.param(Plumora::kLineWidth);
-  return p;
+  return paramsOf(effect);
 }
 
 void setTurbUniforms(fx::ShaderProgram& program, const TurbUniforms& u) {
@@ -162,11 +147,10 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
 }
 
 bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& input,
-                    const Plumora& effect, InkClock& clock) {
+                    const PlumoraParams& params, InkClock& clock) {
   const InkSizes& sizes = *input.sizes;
-  const InkParams params = inkParamsOf(effect);
   advanceInkClock(clock, params.flowSpeed, input.dtSeconds, input.newBeat);
-  const ResolvedLook look = resolveLook(effect);
+  const ResolvedLook look = resolveLook(params);
 
   res.turbulence.ensure(sizes.turbW, sizes.turbH, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
   // An empty target has no framebuffer of its own: binding it would draw into the default one.

@@ -15,9 +15,10 @@ namespace plumora {
 
 class Plumora;
 struct InkResources;
+struct PlumoraParams;
 struct InkSizes;
 
-// What the per-frame stage reads besides the effect's parameters.
+// What the per-frame stage reads besides the frame's parameters.
 struct InkFrameInput {
   const InkSizes* sizes = nullptr;  // frame, mask and turbulence sizes of this frame
   // Line baselines and cap tops (Line 1, Line 1, Line 2, Line 2) and the top of the title block,
@@ -53,6 +54,6 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
 // When the turbulence texture cannot be created the passes are skipped (the clock still advances)
 // and the function returns false, leaving the host's picture untouched.
 bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& input,
-                    const Plumora& effect, InkClock& clock);
+                    const PlumoraParams& params, InkClock& clock);
 
 }  // namespace plumora

@@ -5,28 +5,17 @@
 #include <cstdio>
 
 #include "effect/field_passes.h"
-#include "effect/frame_uniforms.h"
 #include "effect/ink_frame.h"
-#include "effect/ink_resources.h"
 #include "effect/ink_sizes.h"
-#include "effect/plumora.h"
+#include "effect/param_table.h"
 #include "gl/gl_state.h"
 #include "shell/frame_context.h"
 #include "shell/host_log.h"
 #include "text/coverage_mask.h"
 #include "text/text_layout.h"
+#include "text/title_font.h"
 
 namespace plumora {
-
-struct InkPipelineState {
-  InkResources res;
-  FieldCache cache;
-  InkClock clock;
-  uint64_t skippedFrames = 0;
-  // Set once a missing render target has been reported; cleared by the next frame that draws, so
-  // a failure that lasts is reported once and a new one after a recovery again.
-  bool targetFailureReported = false;
-};
 
 namespace {
 
@@ -37,11 +26,12 @@ int extentOf(uint32_t pixels) {
   return static_cast<int>(std::min(pixels, kLargestExtent));
 }
 
-// Reports a frame skipped for a missing render target, once per lasting failure. Formats into a
-// fixed buffer: this runs on the frame path.
-void reportMissingTarget(InkPipelineState& s, const char* what, int width, int height) {
-  if (s.targetFailureReported) return;
-  s.targetFailureReported = true;
+}  // namespace
+
+void InkPipeline::reportMissingTarget(const char* what, int width, int height) {
+  if (targetFailureReported) return;
+  targetFailureReported = true;
+  // Formatted into a fixed buffer: this runs on the frame path.
   char message[200];
   std::snprintf(message, sizeof message,
                 "[REZOV] %s (%dx%d) could not be created; frames are skipped until it can", what,
@@ -49,17 +39,13 @@ void reportMissingTarget(InkPipelineState& s, const char* what, int width, int h
   fx::reportFailure(message);
 }
 
-// Renders the coverage mask and the distance fields for key. Returns false, drawing nothing,
-// when one of the render targets cannot be created; the fields then stay dirty.
-bool rebuildFields(fx::GlState& gl, InkPipelineState& s, const FieldKey& key,
-                   const Plumora& effect) {
-  InkResources& res = s.res;
+bool InkPipeline::rebuildFields(fx::GlState& gl, const FieldKey& key, const PlumoraParams& params) {
   const int maskW = key.maskW;
   const int maskH = key.maskH;
   // An empty target has no framebuffer: binding it would bind the default framebuffer, and a clear
   // there is not limited by the viewport. Nothing is bound before every target exists.
   if (!prepareFieldTargets(res, maskW, maskH)) {
-    ++s.cache.failedRebuilds;
+    ++cache.failedRebuilds;
     return false;
   }
   FieldPassCounts counts;
@@ -68,8 +54,10 @@ bool rebuildFields(fx::GlState& gl, InkPipelineState& s, const FieldKey& key,
   static constexpr GLfloat kTransparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   fx::glClearBufferfv(GL_COLOR, 0, kTransparent);
 
-  const fx::TitleInput title = titleInputOf(effect, maskW, maskH);
-  if (fx::placeTitle(title, res.atlas, res.mesh, s.cache.placement) > 0) {
+  // Layout only computes; the font's upload is the pipeline's.
+  fx::ensureTitleFont(res.atlas, cache.placement, key.font);
+  const fx::TitleInput title = titleInputOf(params, maskW, maskH);
+  if (fx::placeTitle(title, res.atlas, res.mesh, cache.placement) > 0) {
     fx::drawCoverageMask(gl, res.inkMask, res.mesh, res.atlas, maskW, maskH);
     counts.glyphDraws = 1;
   }
@@ -77,65 +65,47 @@ bool rebuildFields(fx::GlState& gl, InkPipelineState& s, const FieldKey& key,
   renderDistanceFields(gl, res, maskW, maskH, counts);
   releaseFieldTemporaries(res);
 
-  s.cache.key = key;
-  s.cache.dirty = false;
-  s.cache.lastRebuild = counts;
-  ++s.cache.rebuilds;
+  cache.key = key;
+  cache.dirty = false;
+  cache.lastRebuild = counts;
+  ++cache.rebuilds;
   return true;
 }
 
-}  // namespace
-
-InkPipeline::InkPipeline() : state(std::make_unique<InkPipelineState>()) {}
-
-InkPipeline::~InkPipeline() = default;
-
 bool InkPipeline::create() {
-  const bool built = createInkResources(state->res, defaultInkProgramSources());
-  state->cache.dirty = true;
+  const bool built = createInkResources(res, defaultInkProgramSources());
+  cache.dirty = true;
   return built;
 }
 
 void InkPipeline::release() {
-  releaseInkResources(state->res);
-  state->cache.placement.loadedFont = -1;
+  releaseInkResources(res);
+  cache.placement.loadedFont = -1;
 }
 
-void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame, const Plumora& effect) {
-  InkPipelineState& s = *state;
+void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
+                         const PlumoraParams& params) {
   const InkSizes sizes = inkSizes(extentOf(frame.width), extentOf(frame.height));
-  const FieldKey key = fieldKeyOf(effect, sizes.maskW, sizes.maskH);
-  if ((s.cache.dirty || key != s.cache.key) && !rebuildFields(gl, s, key, effect)) {
-    reportMissingTarget(s, "a render target of the distance fields", sizes.maskW, sizes.maskH);
+  const FieldKey key = fieldKeyOf(params, sizes.maskW, sizes.maskH);
+  if ((cache.dirty || key != cache.key) && !rebuildFields(gl, key, params)) {
+    reportMissingTarget("a render target of the distance fields", sizes.maskW, sizes.maskH);
     // The host's picture stays as it was; the animation keeps its pace for the next frame.
-    advanceInkClock(s.clock, effect.param(Plumora::kFlowSpeed), frame.dt, frame.newBeat);
-    ++s.skippedFrames;
+    advanceInkClock(clock, params.flowSpeed, frame.dt, frame.newBeat);
+    ++skipped;
     return;
   }
   InkFrameInput input;
   input.sizes = &sizes;
-  input.lineY = s.cache.placement.lineY;
-  input.blockTop = s.cache.placement.blockTop;
+  input.lineY = cache.placement.lineY;
+  input.blockTop = cache.placement.blockTop;
   input.dtSeconds = frame.dt;
   input.newBeat = frame.newBeat;
-  if (!renderInkFrame(gl, s.res, input, effect, s.clock)) {
-    reportMissingTarget(s, "the turbulence render target", sizes.turbW, sizes.turbH);
-    ++s.skippedFrames;
+  if (!renderInkFrame(gl, res, input, params, clock)) {
+    reportMissingTarget("the turbulence render target", sizes.turbW, sizes.turbH);
+    ++skipped;
     return;
   }
-  s.targetFailureReported = false;
-}
-
-InkResources& InkPipeline::resources() {
-  return state->res;
-}
-
-const FieldCache& InkPipeline::fieldCache() const {
-  return state->cache;
-}
-
-uint64_t InkPipeline::skippedFrames() const {
-  return state->skippedFrames;
+  targetFailureReported = false;
 }
 
 }  // namespace plumora

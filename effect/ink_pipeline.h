@@ -1,11 +1,14 @@
 // The ink pipeline of one Plumora instance: its GPU resources, the field rebuild (coverage mask,
 // seeds, jump flood, letter distance field, reach and depth textures) and the hand-over to the
-// per-frame turbulence and composite stage. Plumora's three GL hooks forward here.
+// per-frame turbulence and composite stage. It reads the effect's parameters only through the
+// snapshot it is handed with each frame.
 #pragma once
 
-#include <memory>
+#include <cstdint>
 
 #include "effect/field_cache.h"
+#include "effect/frame_uniforms.h"
+#include "effect/ink_resources.h"
 
 namespace fx {
 struct FrameContext;
@@ -14,36 +17,46 @@ class GlState;
 
 namespace plumora {
 
-class Plumora;
-struct InkResources;
-struct InkPipelineState;
+struct PlumoraParams;
 
 class InkPipeline {
  public:
-  InkPipeline();
-  ~InkPipeline();
+  InkPipeline() = default;
   InkPipeline(const InkPipeline&) = delete;
   InkPipeline& operator=(const InkPipeline&) = delete;
 
-  // Builds the eight programs and the glyph mesh objects; stops at the first failure. Marks the
-  // fields dirty whatever the result. Needs the instance's GL context current.
+  // Builds the programs and the glyph mesh objects; stops at the first failure. Marks the fields
+  // dirty whatever the result. Needs the instance's GL context current.
   bool create();
   // Deletes every GL object the pipeline holds; safe after a failed create and safe twice.
   void release();
-  // Draws one frame into the host framebuffer recorded in `gl` (its frame begun): rebuilds the
-  // fields when their key changed or they are dirty, then runs the per-frame stage. When a render
-  // target cannot be created the frame is skipped and the host's picture is left untouched.
-  void render(fx::GlState& gl, const fx::FrameContext& frame, const Plumora& effect);
+  // Draws one frame with the parameters of `params` into the host framebuffer recorded in `gl`
+  // (its frame begun): loads the font and rebuilds the fields when their key changed or they are
+  // dirty, then runs the per-frame stage. When a render target cannot be created the frame is
+  // skipped and the host's picture is left untouched.
+  void render(fx::GlState& gl, const fx::FrameContext& frame, const PlumoraParams& params);
 
   // GPU objects, for tests and the per-frame stage.
-  InkResources& resources();
+  InkResources& resources() { return res; }
   // Cache key, dirty mark, placement and rebuild counters.
-  const FieldCache& fieldCache() const;
+  const FieldCache& fieldCache() const { return cache; }
   // Frames skipped whole because a render target was missing.
-  uint64_t skippedFrames() const;
+  std::uint64_t skippedFrames() const { return skipped; }
 
  private:
-  std::unique_ptr<InkPipelineState> state;
+  // Renders the coverage mask and the distance fields for key; false, drawing nothing, when one of
+  // the render targets cannot be created (the fields then stay dirty).
+  bool rebuildFields(fx::GlState& gl, const FieldKey& key, const PlumoraParams& params);
+  // Reports a frame skipped for a missing render target, once per lasting failure.
+  void reportMissingTarget(const char* what, int width, int height);
+
+  InkResources res;
+  FieldCache cache;
+  InkClock clock;
+  std::uint64_t skipped = 0;
+  // Set once a missing render target has been reported; cleared by the next frame that draws, so
+  // a failure that lasts is reported once and a new one after a recovery again.
+  bool targetFailureReported = false;
 };
 
 }  // namespace plumora

@@ -1,5 +1,6 @@
-// Plumora's three GL hooks: they forward to the ink pipeline.
+// Plumora's three GL hooks, and the factory through which the framework makes its instances.
 #include "effect/plumora.h"
+#include "shell/effect_factory.h"
 
 namespace plumora {
 
@@ -12,7 +13,12 @@ void Plumora::releaseGpuResources() {
 }
 
 void Plumora::renderFrame(const fx::FrameContext& frame) {
-  inkPipeline.render(glState, frame, *this);
+  // Read once: every stage of the frame sees the same values.
+  inkPipeline.render(glState, frame, paramsOf(*this));
 }
 
 }  // namespace plumora
+
+fx::FxPlugin* fx::newEffectInstance() {
+  return new plumora::Plumora();
+}

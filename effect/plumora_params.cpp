@@ -1,5 +1,8 @@
-// Plumora's parameter table: registration of the 34 controls in host order.
+// Plumora's parameters: registration of the table in host order, and the reader that turns the
+// registry's values into the per-frame snapshot.
 #include <cassert>
+#include <string>
+#include <vector>
 
 #include "effect/plumora.h"
 #include "text/font_table.h"
@@ -8,84 +11,103 @@ namespace plumora {
 
 namespace {
 
-constexpr fx::PluginDescriptor kDescriptor{"Zul FX Plumora", "zul-fx-plumora", "1.0.0", 1};
+constexpr fx::PluginDescriptor kDescriptor{"Zul FX Plumora", "zul-fx-plumora", "1.0.0", FF_SOURCE};
 
-constexpr const char* kText = "Text";
-constexpr const char* kInk = "Ink";
-constexpr const char* kLook = "Look";
-
-// Labels of "Font": the display names of the eight built-in faces, in font-table order.
-std::vector<std::string> fontLabels() {
-  std::vector<std::string> labels;
-  labels.reserve(static_cast<std::size_t>(fx::fontCount()));
-  for (int i = 0; i < fx::fontCount(); ++i) labels.emplace_back(fx::fontName(i));
-  return labels;
+// The labels of an option, in label order.
+std::vector<std::string> labelsOf(ParamLabels labels) {
+  std::vector<std::string> out;
+  const auto copy = [&out](const auto& list) { out.assign(std::begin(list), std::end(list)); };
+  switch (labels) {
+    case ParamLabels::Fonts:
+      // The display names of the built-in faces, in font-table order.
+      for (int i = 0; i < fx::fontCount(); ++i) out.emplace_back(fx::fontName(i));
+      break;
+    case ParamLabels::Styles:
+      for (const StylePreset& preset : kStylePresets) out.emplace_back(preset.name);
+      break;
+    case ParamLabels::Direction:
+      copy(kDirectionLabels);
+      break;
+    case ParamLabels::StyleSwitch:
+      copy(kStyleSwitchLabels);
+      break;
+    case ParamLabels::Background:
+      copy(kBackgroundLabels);
+      break;
+    case ParamLabels::None:
+      break;
+  }
+  return out;
 }
 
-std::vector<std::string> styleLabels() {
-  std::vector<std::string> labels;
-  labels.reserve(kStylePresetCount);
-  for (const StylePreset& preset : kStylePresets) labels.emplace_back(preset.name);
-  return labels;
+// Reads one control of each kind; an index beyond the values reads as 0.
+float numberAt(std::span<const float> values, int index) {
+  return static_cast<std::size_t>(index) < values.size() ? values[static_cast<std::size_t>(index)]
+                                                         : 0.0f;
+}
+float readFloat(std::span<const float> values, int index) {
+  return numberAt(values, index);
+}
+float readOption(std::span<const float> values, int index) {
+  return numberAt(values, index);
+}
+Rgb readColor(std::span<const float> values, int index) {
+  return Rgb{numberAt(values, index), numberAt(values, index + 1), numberAt(values, index + 2)};
+}
+TextValue readText(std::span<const float>, int) {
+  return TextValue{};
 }
 
 }  // namespace
 
 Plumora::Plumora() : fx::FxPlugin(kDescriptor) {
-  // Each add returns the next index; the asserts tie the table to the public constants.
+  // Each add returns the new index; the asserts tie the registration to the derived constants.
   [[maybe_unused]] int index = 0;
-  index = addText("Line 1", "HIGH RISK", kText);
-  assert(index == kLine1 && "parameter table out of order");
-  index = addText("Line 2", "NO REWARD", kText);
-  assert(index == kLine2 && "parameter table out of order");
-  index = addOption("Font", fontLabels(), 7, kText);
-  assert(index == kFont && "parameter table out of order");
-  index = addFloat("Size", 0.13f, 0.03f, 0.4f, kText);
-  assert(index == kSize && "parameter table out of order");
-  addFloat("Tracking", 0.0f, -0.1f, 0.4f, kText);
-  addFloat("Letter Width", 0.8f, 0.5f, 1.5f, kText);
-  addFloat("Line Gap", 0.03f, -0.1f, 0.6f, kText);
-  addFloat("Position X", 0.5f, 0.0f, 1.0f, kText);
-  index = addFloat("Position Y", 0.26f, 0.0f, 1.0f, kText);
-  assert(index == kPositionY && "parameter table out of order");
-
-  index = addOption("Style", styleLabels(), 0, kInk);
-  assert(index == kStyle && "parameter table out of order");
-  addFloat("Splash Height", 0.5f, 0.0f, 1.0f, kInk);
-  addFloat("Streams", 0.7f, 0.0f, 1.0f, kInk);
-  addFloat("Wobble", 0.9f, 0.0f, 1.0f, kInk);
-  addFloat("Sharpness", 0.8f, 0.0f, 1.0f, kInk);
-  addFloat("Droplets", 0.35f, 0.0f, 1.0f, kInk);
-  addFloat("Flow Speed", 0.6f, 0.0f, 2.0f, kInk);
-  index = addOption("Direction", {"Up", "Down", "Up + Down", "No Ink"}, 0, kInk);
-  assert(index == kDirection && "parameter table out of order");
-  addFloat("Reveal", 1.0f, 0.0f, 1.0f, kInk);
-  addFloat("Beat Pulse", 0.3f, 0.0f, 1.0f, kInk);
-  index = addFloat("Seed", 0.0f, 0.0f, 100.0f, kInk);
-  assert(index == kSeed && "parameter table out of order");
-
-  index = addOption("Mirror Copy", {"Style Default", "On", "Off"}, 0, kLook);
-  assert(index == kMirrorCopy && "parameter table out of order");
-  addFloat("Mirror Position", 0.53f, 0.0f, 1.0f, kLook);
-  addOption("Outline Only", {"Style Default", "On", "Off"}, 0, kLook);
-  addFloat("Contour Lines", 0.6f, 0.0f, 1.0f, kLook);
-  addFloat("Grain", 0.5f, 0.0f, 1.0f, kLook);
-  addFloat("Gloss", 0.5f, 0.0f, 1.0f, kLook);
-  addFloat("Ghost Text", 0.5f, 0.0f, 1.0f, kLook);
-  addFloat("Line Width", 0.25f, 0.0f, 1.0f, kLook);
-  index = addOption("Background", {"Style Color", "Transparent", "Custom Color"}, 0, kLook);
-  assert(index == kBackground && "parameter table out of order");
-  index = addColor("Background Color", 0.04f, 0.04f, 0.04f, kLook);
-  assert(index == kBackgroundColor && "parameter table out of order");
-  addColor("Text Color", 0.85f, 0.85f, 0.85f, kLook);
-  addColor("Text Color 2", 0.83f, 0.97f, 0.05f, kLook);
-  addColor("Ink Color", 0.85f, 0.85f, 0.85f, kLook);
-  index = addColor("Line Color", 1.0f, 1.0f, 1.0f, kLook);
-  assert(index == kLineColor && "parameter table out of order");
+#define PLUMORA_ADD_Float(name, value, lo, hi, group, labels) addFloat(name, value, lo, hi, group)
+#define PLUMORA_ADD_Option(name, value, lo, hi, group, labels) \
+  addOption(name, labelsOf(ParamLabels::labels), value, group)
+#define PLUMORA_ADD_Text(name, value, lo, hi, group, labels) addText(name, value, group)
+#define PLUMORA_ADD_Color(name, value, lo, hi, group, labels) \
+  addColor(name, (value).r, (value).g, (value).b, group)
+#define PLUMORA_REGISTER(Id, field, name, Kind, value, lo, hi, group, labels) \
+  index = PLUMORA_ADD_##Kind(name, value, lo, hi, #group, labels);            \
+  assert(index == k##Id && "parameter table out of order");
+  PLUMORA_PARAMETERS(PLUMORA_REGISTER)
+#undef PLUMORA_REGISTER
+#undef PLUMORA_ADD_Float
+#undef PLUMORA_ADD_Option
+#undef PLUMORA_ADD_Text
+#undef PLUMORA_ADD_Color
   finishParameters();
   assert(paramCount() == kHostParamCount && "parameter table out of order");
 }
 
-Plumora::~Plumora() = default;
+PlumoraParams paramsOf(std::span<const float> values) {
+  PlumoraParams params;
+#define PLUMORA_READ(Id, field, name, Kind, value, lo, hi, group, labels) \
+  params.field = read##Kind(values, Plumora::k##Id);
+  PLUMORA_PARAMETERS(PLUMORA_READ)
+#undef PLUMORA_READ
+  return params;
+}
+
+PlumoraParams paramsOf(const Plumora& effect) {
+  PlumoraParams params = paramsOf(effect.paramValueSpan());
+  // Texts are views of the registry's stores; they stay valid until the text changes.
+#define PLUMORA_READ_TEXT_Text(field, index) \
+  params.field = TextValue{effect.paramText(index), effect.paramTextRevision(index)};
+#define PLUMORA_READ_TEXT_Float(field, index)
+#define PLUMORA_READ_TEXT_Option(field, index)
+#define PLUMORA_READ_TEXT_Color(field, index)
+#define PLUMORA_READ_TEXT(Id, field, name, Kind, value, lo, hi, group, labels) \
+  PLUMORA_READ_TEXT_##Kind(field, Plumora::k##Id)
+  PLUMORA_PARAMETERS(PLUMORA_READ_TEXT)
+#undef PLUMORA_READ_TEXT
+#undef PLUMORA_READ_TEXT_Text
+#undef PLUMORA_READ_TEXT_Float
+#undef PLUMORA_READ_TEXT_Option
+#undef PLUMORA_READ_TEXT_Color
+  return params;
+}
 
 }  // namespace plumora

@@ -3,51 +3,38 @@
 #include <algorithm>
 
 #include "effect/plumora.h"
+#include "platform/ffgl_types.h"
 
 namespace plumora {
 
-int optionNumber(float value) {
-  // Registry values are already in range; the clamp only keeps a stray value's cast defined.
-  const float shifted = value + 0.5f;
-  if (!(shifted > -1e9f)) return shifted < 0.0f ? -1000000000 : 0;  // also NaN -> 0
-  return static_cast<int>(std::min(shifted, 1e9f));
-}
-
-ResolvedLook resolveLook(std::span<const float> values) {
-  const auto at = [values](int index) {
-    return static_cast<std::size_t>(index) < values.size() ? values[index] : 0.0f;
-  };
-  const auto colorAt = [&at](int redIndex) {
-    return Rgb{at(redIndex), at(redIndex + 1), at(redIndex + 2)};
-  };
-
+ResolvedLook resolveLook(const PlumoraParams& params) {
   ResolvedLook look;
-  look.style = optionNumber(at(Plumora::kStyle));
+  look.style = ffOptionPosition(params.style);
   look.presetIndex = std::clamp(look.style, 0, kStylePresetCount - 1);
   look.custom = look.style == kCustomStyle;
   const StylePreset& preset = kStylePresets[look.presetIndex];
 
   // "Style Default" (0) follows the preset; "On" (1) turns the switch on; anything else, off.
-  const int mirror = optionNumber(at(Plumora::kMirrorCopy));
+  const int mirror = ffOptionPosition(params.mirrorCopy);
   look.mirror = mirror == 0 ? preset.mirror != 0 : mirror == 1;
-  const int outline = optionNumber(at(Plumora::kOutlineOnly));
+  const int outline = ffOptionPosition(params.outlineOnly);
   look.outline = outline == 0 ? preset.outline != 0 : outline == 1;
   look.contourOn = preset.contour != 0;
 
-  look.grain = preset.grain / 0.45f * at(Plumora::kGrain);
-  look.gloss = (2.0f * preset.gloss + (look.custom ? 0.6f : 0.0f)) * at(Plumora::kGloss);
-  look.ghost = preset.ghost / 0.35f * at(Plumora::kGhostText);
+  look.grain = preset.grain / 0.45f * params.grain;
+  look.gloss = (2.0f * preset.gloss + (look.custom ? 0.6f : 0.0f)) * params.gloss;
+  look.ghost = preset.ghost / 0.35f * params.ghostText;
 
-  const int background = optionNumber(at(Plumora::kBackground));
+  const int background = ffOptionPosition(params.background);
   look.transparent = background == 1;
-  look.bg = background == 2 || look.custom ? colorAt(Plumora::kBackgroundColor) : preset.bg;
+  look.bg = background == 2 || look.custom ? params.backgroundColor : preset.bg;
 
   if (look.custom) {
-    look.text1 = colorAt(Plumora::kTextColor);
-    look.text2 = colorAt(Plumora::kTextColor2);
-    look.ink1 = colorAt(Plumora::kInkColor);
+    look.text1 = params.textColor;
+    look.text2 = params.textColor2;
+    look.ink1 = params.inkColor;
     look.ink2 = look.ink1;
-    look.line1 = colorAt(Plumora::kLineColor);
+    look.line1 = params.lineColor;
     look.line2 = Rgb{look.line1.r * 0.1f, look.line1.g * 0.1f, look.line1.b * 0.1f};
     look.mirText = look.text1;
   } else {
@@ -62,8 +49,12 @@ ResolvedLook resolveLook(std::span<const float> values) {
   return look;
 }
 
+ResolvedLook resolveLook(std::span<const float> values) {
+  return resolveLook(paramsOf(values));
+}
+
 ResolvedLook resolveLook(const Plumora& effect) {
-  return resolveLook(effect.paramValueSpan());
+  return resolveLook(paramsOf(effect));
 }
 
 }  // namespace plumora

@@ -10,6 +10,7 @@
 namespace plumora {
 
 class Plumora;
+struct PlumoraParams;
 
 struct ResolvedLook {
   std::int32_t style = 0;        // option number of "Style", not clamped; uploaded as uStyle
@@ -25,9 +26,8 @@ struct ResolvedLook {
   float grain = 0.0f;
 };
 
-// An option's number: the value plus 0.5, truncated toward zero (6.5 gives 7, -0.4 gives 0).
-int optionNumber(float value);
-
+// Resolves the look from the frame's parameters.
+ResolvedLook resolveLook(const PlumoraParams& params);
 // Resolves the look from the parameter values, indexed by Plumora's parameter indices; an index
 // beyond the span reads as 0.
 ResolvedLook resolveLook(std::span<const float> values);

@@ -96,8 +96,10 @@ void printParameters(std::FILE* out, const PluginModule& module, const FrameDriv
     if (ffIsTextType(p.type)) {
       shownDefault = "\"" + p.defaultText + "\"";
     } else if (p.type == FF_TYPE_OPTION) {
-      const auto at = static_cast<std::size_t>(p.defaultValue + 0.5f);
-      shownDefault = at < p.options.size() ? "\"" + p.options[at] + "\"" : "?";
+      const int at = ffOptionPosition(p.defaultValue);
+      shownDefault = at >= 0 && static_cast<std::size_t>(at) < p.options.size()
+                         ? "\"" + p.options[static_cast<std::size_t>(at)] + "\""
+                         : "?";
     } else {
       char text[64];
       std::snprintf(text, sizeof text, "%g", p.defaultValue);

@@ -83,6 +83,15 @@ constexpr bool ffIsTextType(std::uint32_t hostType) {
   return hostType == FF_TYPE_TEXT || hostType == FF_TYPE_FILE;
 }
 
+// The label position an option's value stands for, the rule for every option and integer-valued
+// parameter: value + 0.5, truncated toward zero (6.5 gives 7, -0.4 gives 0). A stray value beyond
+// +-1e9 saturates there so the conversion stays defined; NaN gives 0.
+constexpr int ffOptionPosition(float value) {
+  const float shifted = value + 0.5f;
+  if (!(shifted > -1e9f)) return shifted < 0.0f ? -1000000000 : 0;
+  return shifted < 1e9f ? static_cast<int>(shifted) : 1000000000;
+}
+
 // --- records -------------------------------------------------------------------------------------
 
 // The host's viewport in pixels (codes 18 and 23).

@@ -156,7 +156,7 @@ const char* FxPlugin::getParameterDisplay(std::uint32_t index) {
   std::string& display = displayTexts[index];
   switch (def.kind) {
     case ParamKind::Option: {
-      const int position = static_cast<int>(value + 0.5f);
+      const int position = ffOptionPosition(value);
       if (position >= 0 && static_cast<std::size_t>(position) < def.labels.size()) {
         display = def.labels[static_cast<std::size_t>(position)];
       } else {

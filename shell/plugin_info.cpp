@@ -4,7 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "effect/plumora.h"
+#include "shell/effect_factory.h"
+#include "shell/fx_plugin.h"
 
 namespace fx {
 
@@ -77,7 +78,7 @@ std::uint32_t createInstance(CFFGLPlugin** slot) {
   if (slot == nullptr) return FF_FAIL;
   *slot = nullptr;
   try {
-    *slot = new plumora::Plumora();
+    *slot = newEffectInstance();
   } catch (...) {
     // Nothing may cross the host boundary; an allocation failure is an ordinary failure here.
     return FF_FAIL;

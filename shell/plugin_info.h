@@ -25,7 +25,7 @@ struct PluginInfo {
 // The one record of the process.
 const PluginInfo& pluginInfo();
 
-// The factory of this library: makes a plumora::Plumora.
+// The factory of this library: makes an instance of its effect through newEffectInstance.
 std::uint32_t createInstance(CFFGLPlugin** slot);
 
 }  // namespace fx

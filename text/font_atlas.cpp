@@ -6,7 +6,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "gl/texture2d.h"
 #include "shell/host_log.h"
 #include "text/stb_image_decode.h"
 
@@ -82,10 +81,35 @@ int atlasCacheSize() {
   return static_cast<int>(cache.entries.size());
 }
 
-// ---- FontAtlas ----------------------------------------------------------------------------------
+// ---- FontFace and FontAtlas -------------------------------------------------------------------
 
-FontAtlas::~FontAtlas() {
-  assert(texture == 0 && "FontAtlas destroyed with its texture: call release() with the context");
+FontFace fontFaceOf(const FontDescriptor& font) {
+  FontFace face;
+  face.width = static_cast<int>(font.atlasWidth);
+  face.height = static_cast<int>(font.atlasHeight);
+  face.pxRange = font.pxRange;
+  face.ascender = font.ascender;
+  face.descender = font.descender;
+  face.capHeight = font.capHeight;
+  face.lineHeight = font.lineHeight;
+  face.glyphs = font.glyphs;
+  face.glyphCount = static_cast<int>(font.glyphCount);
+  face.kerning = font.kerning;
+  face.kerningCount = static_cast<int>(font.kerningCount);
+
+  // "?" sits at index 31 in every built-in table; other tables are searched.
+  constexpr std::uint32_t kQuestionMark = 63;
+  if (face.glyphCount > 31 && face.glyphs[31].codepoint == kQuestionMark) {
+    face.fallbackGlyph = &face.glyphs[31];
+  } else {
+    for (int i = 0; i < face.glyphCount; ++i) {
+      if (face.glyphs[i].codepoint == kQuestionMark) {
+        face.fallbackGlyph = &face.glyphs[i];
+        break;
+      }
+    }
+  }
+  return face;
 }
 
 bool FontAtlas::load(const FontDescriptor& font) {
@@ -100,50 +124,24 @@ bool FontAtlas::load(const FontDescriptor& font) {
   }
 
   // Uploaded outside the cache lock, into the calling instance's own context.
-  Texture2D upload;
-  if (!upload.recreate(pixels->width, pixels->height, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                       pixels->rgba.data(), GL_RGBA, GL_UNSIGNED_BYTE, /*mipmaps=*/true)) {
-    upload.release();
+  if (!texture.recreate(pixels->width, pixels->height, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                        pixels->rgba.data(), GL_RGBA, GL_UNSIGNED_BYTE, /*mipmaps=*/true)) {
+    texture.release();
     std::snprintf(message, sizeof message,
                   "[REZOV] font atlas %s (%dx%d RGBA8 with mipmaps) could not be uploaded",
                   font.name ? font.name : "?", pixels->width, pixels->height);
     reportFailure(message);
     return false;
   }
-  texture = upload.name;
-  upload.name = 0;  // ownership moves to the atlas
 
-  width = pixels->width;
-  height = pixels->height;
-  pxRange = font.pxRange;
-  ascender = font.ascender;
-  descender = font.descender;
-  capHeight = font.capHeight;
-  lineHeight = font.lineHeight;
-  glyphs = font.glyphs;
-  glyphCount = static_cast<int>(font.glyphCount);
-  kerning = font.kerning;
-  kerningCount = static_cast<int>(font.kerningCount);
-
-  // "?" sits at index 31 in every built-in table; other tables are searched.
-  constexpr std::uint32_t kQuestionMark = 63;
-  fallbackGlyph = nullptr;
-  if (glyphCount > 31 && glyphs[31].codepoint == kQuestionMark) {
-    fallbackGlyph = &glyphs[31];
-  } else {
-    for (int i = 0; i < glyphCount; ++i) {
-      if (glyphs[i].codepoint == kQuestionMark) {
-        fallbackGlyph = &glyphs[i];
-        break;
-      }
-    }
-  }
+  face = fontFaceOf(font);
+  face.width = pixels->width;
+  face.height = pixels->height;
   return true;
 }
 
 void FontAtlas::release() {
-  if (texture != 0) glDeleteTextures(1, &texture);
-  texture = 0;
+  texture.release();
 }
 
 }  // namespace fx

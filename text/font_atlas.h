@@ -1,10 +1,12 @@
-// FontAtlas: one built-in font at run time, its MTSDF atlas as a GL texture plus the metrics and
-// tables of its descriptor, and the process-wide cache of decoded atlas pixels behind it.
+// FontFace and FontAtlas: one built-in font at run time, and the process-wide cache of decoded
+// atlas pixels behind it.
 //
-// The tables are not copied: the atlas points into the constant font data. It owns only its
-// texture, which is deleted in `release` with the owning context current; the destructor does no
-// GL work. Decoded pixels are shared by every instance and kept until the process ends, so each
-// atlas PNG is decoded at most once per process (under the cache's one mutex).
+// FontFace is a view: the metrics of a descriptor and pointers into its constant tables, which are
+// never copied or freed, so it may be copied freely and layout reads it without GL. FontAtlas is
+// the owner: the atlas texture of one instance's context (deleted in `release` with that context
+// current; the destructor does no GL work) beside the face it was made from. Decoded pixels are
+// shared by every instance and kept until the process ends, so each atlas PNG is decoded at most
+// once per process (under the cache's one mutex).
 #pragma once
 
 #include <cstddef>
@@ -12,23 +14,15 @@
 #include <memory>
 #include <vector>
 
-#include "gl/gl_api.h"
+#include "gl/texture2d.h"
 #include "text/font_table.h"
 
 namespace fx {
 
-class FontAtlas {
- public:
-  FontAtlas() = default;
-  FontAtlas(const FontAtlas&) = delete;
-  FontAtlas& operator=(const FontAtlas&) = delete;
-  ~FontAtlas();
-
-  GLuint texture = 0;  // atlas texture; 0 when none (never loaded, released, or a failed load)
-  int width = 0;       // atlas px of the decoded image
+struct FontFace {
+  int width = 0;  // atlas px of the decoded image
   int height = 0;
-  // The values below stay from the last successful load when the texture goes away.
-  float pxRange = 8.0f;     // distance range, atlas px
+  float pxRange = 10.0f;    // distance range, atlas px (10 for every built-in face)
   float ascender = 0.8f;    // em, y up
   float descender = -0.2f;  // em, negative below the baseline
   float capHeight = 0.7f;   // em
@@ -38,13 +32,22 @@ class FontAtlas {
   const KerningPair* kerning = nullptr;
   int kerningCount = 0;
   const GlyphRecord* fallbackGlyph = nullptr;  // the "?" record; null when the table has none
+};
+
+// Returns the view of a descriptor: its metrics, its tables and its "?" record, with the atlas
+// size the descriptor records.
+FontFace fontFaceOf(const FontDescriptor& font);
+
+class FontAtlas {
+ public:
+  Texture2D texture;  // the atlas, mipmapped; empty when none (never loaded, released, failed)
+  FontFace face;      // of the last successful load; stays when the texture goes away
 
   // Makes this atlas the given font: decodes its PNG unless cached, uploads it with mipmaps and
-  // takes the descriptor's metrics and tables. On false there is no texture and the other fields
-  // keep their values.
+  // takes the descriptor's face. On false there is no texture and the face stays as it was.
   bool load(const FontDescriptor& font);
 
-  // Deletes the texture if any and zeroes its name; metrics and tables stay. Safe twice.
+  // Deletes the texture if any; the face stays. Safe twice.
   void release();
 };
 

@@ -20,7 +20,7 @@ constexpr float kLine2Id = 0.75f;
 // Lays out a line and hands each drawn glyph's quad to `emit`; returns the advance width in em.
 // Shared by layoutLine, measureInk and placeTitle so that none of them needs a quad list.
 template <typename Emit>
-float walkLine(const FontAtlas& font, std::span<const std::uint32_t> line, float tracking,
+float walkLine(const FontFace& font, std::span<const std::uint32_t> line, float tracking,
                float originX, float baselineY, int indexBase, Emit&& emit) {
   if (line.empty()) return 0.0f;
   const float invWidth = font.width > 0 ? 1.0f / static_cast<float>(font.width) : 0.0f;
@@ -49,13 +49,6 @@ float walkLine(const FontAtlas& font, std::span<const std::uint32_t> line, float
   return pen - originX - tracking;  // the tracking after the last glyph does not count
 }
 
-// Returns the "Font" parameter as a table index: rounded half up, truncated toward zero.
-int fontIndexOf(float value) {
-  // Out-of-range indices load entry 0 anyway; the clamp only keeps the conversion defined.
-  const float v = std::isfinite(value) ? std::clamp(value, -1.0e6f, 1.0e6f) : 0.0f;
-  return static_cast<int>(v + 0.5f);
-}
-
 // Decodes, upper-cases and cuts one title line; returns its code points in `storage`.
 std::span<const std::uint32_t> titleLine(std::array<std::uint32_t, kMaxLineCodePoints>& storage,
                                          std::string_view utf8) {
@@ -67,7 +60,7 @@ std::span<const std::uint32_t> titleLine(std::array<std::uint32_t, kMaxLineCodeP
 
 }  // namespace
 
-const GlyphRecord* findGlyph(const FontAtlas& font, std::uint32_t c) {
+const GlyphRecord* findGlyph(const FontFace& font, std::uint32_t c) {
   if (font.glyphs == nullptr) return nullptr;
   // Printable ASCII is stored in order from the first record on.
   if (c >= 32 && c <= 126 && static_cast<int>(c - 32) < font.glyphCount &&
@@ -80,7 +73,7 @@ const GlyphRecord* findGlyph(const FontAtlas& font, std::uint32_t c) {
   return nullptr;
 }
 
-float kerningBetween(const FontAtlas& font, std::uint32_t left, std::uint32_t right) {
+float kerningBetween(const FontFace& font, std::uint32_t left, std::uint32_t right) {
   if (font.kerning == nullptr) return 0.0f;
   int lo = 0;
   int hi = font.kerningCount - 1;
@@ -97,14 +90,14 @@ float kerningBetween(const FontAtlas& font, std::uint32_t left, std::uint32_t ri
   return 0.0f;
 }
 
-float layoutLine(std::vector<GlyphQuad>& quads, const FontAtlas& font,
+float layoutLine(std::vector<GlyphQuad>& quads, const FontFace& font,
                  std::span<const std::uint32_t> line, float tracking, float originX,
                  float baselineY, int indexBase) {
   return walkLine(font, line, tracking, originX, baselineY, indexBase,
                   [&](const GlyphQuad& q) { quads.push_back(q); });
 }
 
-bool measureInk(InkBox& box, const FontAtlas& font, std::span<const std::uint32_t> line,
+bool measureInk(InkBox& box, const FontFace& font, std::span<const std::uint32_t> line,
                 float tracking) {
   bool any = false;
   float margin = 0.0f;  // em; the box margin around the ink, from the first quad
@@ -127,15 +120,11 @@ bool measureInk(InkBox& box, const FontAtlas& font, std::span<const std::uint32_
   return ink.maxX > ink.minX && ink.maxY > ink.minY;
 }
 
-int placeTitle(const TitleInput& input, FontAtlas& atlas, GlyphMesh& mesh,
+int placeTitle(const TitleInput& input, const FontAtlas& atlas, GlyphMesh& mesh,
                TitlePlacement& placement) {
-  // 1. Font: a change loads the selected face, or the default face when that fails.
-  const int font = fontIndexOf(input.font);
-  if (font != placement.loadedFont) {
-    atlas.release();
-    if (!atlas.load(fontDescriptor(font))) atlas.load(defaultFont());
-    placement.loadedFont = font;
-  }
+  // 1. Font: the face the caller loaded; without its texture nothing can be drawn.
+  const FontFace& face = atlas.face;
+  const bool drawable = atlas.texture.name != 0;
   if (input.maskW <= 0 || input.maskH <= 0) return 0;  // no pixels to place anything in
 
   // 2. Text.
@@ -149,7 +138,7 @@ int placeTitle(const TitleInput& input, FontAtlas& atlas, GlyphMesh& mesh,
   int n = 0;
   float widest = 0.0f;  // em, stretched by Letter Width
   for (int i = 0; i < 2; ++i) {
-    visible[i] = atlas.texture != 0 && measureInk(ink[i], atlas, lines[i], input.tracking);
+    visible[i] = drawable && measureInk(ink[i], face, lines[i], input.tracking);
     if (!visible[i]) continue;
     ++n;
     widest = std::max(widest, (ink[i].maxX - ink[i].minX) * input.letterWidth);
@@ -160,15 +149,15 @@ int placeTitle(const TitleInput& input, FontAtlas& atlas, GlyphMesh& mesh,
   // widest line reaches 94 % of the mask width.
   const float maskW = static_cast<float>(input.maskW);
   const float maskH = static_cast<float>(input.maskH);
-  float s = input.size * maskH / std::max(atlas.capHeight, 0.1f);
+  float s = input.size * maskH / std::max(face.capHeight, 0.1f);
   if (s * widest > 0.94f * maskW) s = 0.94f * maskW / widest;
 
   // 5. Gap, widened by accents above Line 2's capitals and descenders below Line 1.
-  const float capPx = atlas.capHeight * s;
+  const float capPx = face.capHeight * s;
   float gapPx = input.lineGap * maskH;
   if (n == 2) {
-    gapPx += (std::max(0.0f, ink[1].maxY - 1.03f * atlas.capHeight) +
-              std::max(0.0f, -ink[0].minY - 0.03f * atlas.capHeight)) *
+    gapPx += (std::max(0.0f, ink[1].maxY - 1.03f * face.capHeight) +
+              std::max(0.0f, -ink[0].minY - 0.03f * face.capHeight)) *
              s;
   }
 
@@ -194,7 +183,7 @@ int placeTitle(const TitleInput& input, FontAtlas& atlas, GlyphMesh& mesh,
     const float left = input.positionX * maskW - 0.5f * (ink[i].maxX - ink[i].minX) * sx;
     const float minX = ink[i].minX;
     const Vec4 lineId{i == 0 ? kLine1Id : kLine2Id, 0.0f, 0.0f, 0.0f};
-    walkLine(atlas, lines[i], input.tracking, 0.0f, 0.0f, 0, [&](const GlyphQuad& q) {
+    walkLine(face, lines[i], input.tracking, 0.0f, 0.0f, 0, [&](const GlyphQuad& q) {
       mesh.addQuad((q.x0 - minX) * sx + left, q.y0 * s + baseline, (q.x1 - minX) * sx + left,
                    q.y1 * s + baseline, q.s0, q.t0, q.s1, q.t1,
                    Vec4{static_cast<float>(q.index), 0.0f, 0.0f, 0.0f}, lineId);

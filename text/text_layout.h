@@ -16,6 +16,7 @@
 namespace fx {
 
 class FontAtlas;
+struct FontFace;
 class GlyphMesh;
 
 // Longest title line in code points; the rest of a longer line is cut.
@@ -35,21 +36,21 @@ struct InkBox {
 };
 
 // Returns the glyph record of code point c, or null when the font has none (or no table).
-const GlyphRecord* findGlyph(const FontAtlas& font, std::uint32_t c);
+const GlyphRecord* findGlyph(const FontFace& font, std::uint32_t c);
 
 // Returns the kerning adjustment between two code points in em; 0 when the pair is not listed.
-float kerningBetween(const FontAtlas& font, std::uint32_t left, std::uint32_t right);
+float kerningBetween(const FontFace& font, std::uint32_t left, std::uint32_t right);
 
 // Lays out one line with tracking (em added after every glyph) from (originX, baselineY), appends
 // one quad per drawn glyph to quads and returns the advance width in em (0 for an empty line).
 // Missing characters use "?", U+00A0 the space; a character with neither is skipped.
-float layoutLine(std::vector<GlyphQuad>& quads, const FontAtlas& font,
+float layoutLine(std::vector<GlyphQuad>& quads, const FontFace& font,
                  std::span<const std::uint32_t> line, float tracking, float originX = 0.0f,
                  float baselineY = 0.0f, int indexBase = 0);
 
 // Measures the ink of a line laid out at the origin: the union of its quads shrunk by the atlas
 // box margin. False when nothing would be drawn.
-bool measureInk(InkBox& box, const FontAtlas& font, std::span<const std::uint32_t> line,
+bool measureInk(InkBox& box, const FontFace& font, std::span<const std::uint32_t> line,
                 float tracking);
 
 // Title texts and layout parameters, in the parameters' own units.
@@ -75,10 +76,11 @@ struct TitlePlacement {
   float blockTop = 0.5f;  // cap top of the block's upper line, frame heights
 };
 
-// Loads the selected font when it differs from the loaded one (falling back to the default font),
-// then fills the mesh with the visible lines' quads and updates lineY and blockTop. Returns the
-// number of visible lines; with 0 the mesh and the placement's lines are left untouched.
-int placeTitle(const TitleInput& input, FontAtlas& atlas, GlyphMesh& mesh,
+// Fills the mesh with the visible lines' quads in the atlas's face and updates lineY and blockTop;
+// no GL work (the font is the caller's to load, see ensureTitleFont). A line is visible only when
+// the atlas has a texture. Returns the number of visible lines; with 0 the mesh and the
+// placement's lines are left untouched.
+int placeTitle(const TitleInput& input, const FontAtlas& atlas, GlyphMesh& mesh,
                TitlePlacement& placement);
 
 }  // namespace fx

@@ -22,22 +22,6 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
-// The face's tables and metrics without its texture: layout needs no GL.
-void useFace(fx::FontAtlas& atlas, const fx::FontDescriptor& face) {
-  atlas.width = static_cast<int>(face.atlasWidth);
-  atlas.height = static_cast<int>(face.atlasHeight);
-  atlas.pxRange = face.pxRange;
-  atlas.ascender = face.ascender;
-  atlas.descender = face.descender;
-  atlas.capHeight = face.capHeight;
-  atlas.lineHeight = face.lineHeight;
-  atlas.glyphs = face.glyphs;
-  atlas.glyphCount = static_cast<int>(face.glyphCount);
-  atlas.kerning = face.kerning;
-  atlas.kerningCount = static_cast<int>(face.kerningCount);
-  atlas.fallbackGlyph = fx::findGlyph(atlas, '?');
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fx::upperCase(line);
   for (const std::uint32_t c : line) check(fx::upperCase(c) == c);
 
-  fx::FontAtlas atlas;
-  useFace(atlas, fx::fontDescriptor(face));
+  // The face's tables and metrics without a texture: layout needs no GL.
+  const fx::FontFace atlas = fx::fontFaceOf(fx::fontDescriptor(face));
   std::vector<fx::GlyphQuad> quads;
   const float advance = fx::layoutLine(quads, atlas, line, tracking);
   check(quads.size() <= count);

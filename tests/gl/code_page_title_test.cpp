@@ -25,7 +25,7 @@ class CodePageTitleTest : public text_test::GlTest {
     in.line1 = line1;
     in.maskW = 1920;
     in.maskH = 1080;
-    EXPECT_EQ(fx::placeTitle(in, atlas, mesh, placement), 1);
+    EXPECT_EQ(text_test::loadFontAndPlace(in, atlas, mesh, placement), 1);
     return mesh.vertices;
   }
 

@@ -92,9 +92,8 @@ protected:
 };
 
 TEST_F(CoverageMaskTest, LineIdsInAlphaAndCoverageWithAOnePixelEdge) {
-  ASSERT_EQ(
-      fx::placeTitle(title("HIGH RISK", "NO REWARD"), atlas, mesh, placement),
-      2);
+  ASSERT_EQ(text_test::loadFontAndPlace(title("HIGH RISK", "NO REWARD"), atlas, mesh, placement),
+            2);
   const Image mask = render();
   // Line 1 sits above the middle of the gap and Line 2 below it (mask px, y
   // up); round letters overshoot the cap band by a little, anti-aliasing by a
@@ -153,7 +152,7 @@ TEST_F(CoverageMaskTest, LineIdsInAlphaAndCoverageWithAOnePixelEdge) {
 TEST_F(CoverageMaskTest, OverlappingGlyphBoxesLeaveNoSeam) {
   fx::TitleInput in = title("HH", "");
   in.tracking = -0.1f;
-  ASSERT_EQ(fx::placeTitle(in, atlas, mesh, placement), 1);
+  ASSERT_EQ(text_test::loadFontAndPlace(in, atlas, mesh, placement), 1);
   ASSERT_EQ(mesh.vertices.size(), 12u);
   const Image both = render();
   const std::vector<fx::GlyphVertex> first = quadOnly(0), second = quadOnly(1);
@@ -179,7 +178,7 @@ TEST_F(CoverageMaskTest, OverlappingGlyphBoxesLeaveNoSeam) {
 TEST_F(CoverageMaskTest, WhereTheLinesOverlapLine2Wins) {
   fx::TitleInput in = title("HIGH", "HIGH");
   in.lineGap = -0.1f;
-  ASSERT_EQ(fx::placeTitle(in, atlas, mesh, placement), 2);
+  ASSERT_EQ(text_test::loadFontAndPlace(in, atlas, mesh, placement), 2);
   const Image both = render();
   const std::vector<fx::GlyphVertex> v1 = lineOnly(0.25f), v2 = lineOnly(0.75f);
   const Image l1 = render(&v1);
@@ -200,7 +199,7 @@ TEST_F(CoverageMaskTest, WhereTheLinesOverlapLine2Wins) {
 }
 
 TEST_F(CoverageMaskTest, LeavesBlendingOffWithAddAndOneZero) {
-  ASSERT_EQ(fx::placeTitle(title("A", "B"), atlas, mesh, placement), 2);
+  ASSERT_EQ(text_test::loadFontAndPlace(title("A", "B"), atlas, mesh, placement), 2);
   fx::GlState gl;
   gl.beginFrame(context.framebuffer());
   gl.bindTarget(target);
@@ -221,8 +220,7 @@ TEST_F(CoverageMaskTest, LeavesBlendingOffWithAddAndOneZero) {
   EXPECT_EQ(dstRgb, GL_ZERO);
   EXPECT_EQ(srcAlpha, GL_ONE);
   EXPECT_EQ(dstAlpha, GL_ZERO);
-  EXPECT_FALSE(gl.blendOn)
-      << "the pass blends with direct calls the tracker does not own";
+  EXPECT_FALSE(gl.blendOn) << "the pass blends through the tracker and switches it off again";
   EXPECT_EQ(gl.highestUnit, 0)
       << "the atlas goes through the tracker on unit 0";
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -150,7 +150,7 @@ TEST_F(FieldRebuildTest, FirstFrameAfterReinitialisationRebuildsAndReloadsTheAtl
   frame(640, 360);
   EXPECT_EQ(cache().rebuilds, before + 1);
   EXPECT_EQ(cache().placement.loadedFont, 7);
-  EXPECT_NE(effect.pipeline().resources().atlas.texture, 0u);
+  EXPECT_NE(effect.pipeline().resources().atlas.texture.name, 0u);
   EXPECT_EQ(cache().lastRebuild.glyphDraws, 1);
 }
 

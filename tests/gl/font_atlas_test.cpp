@@ -28,19 +28,19 @@ TEST_F(FontAtlasTest, TwoInstancesDecodeOnceAndReleaseThenLoadOnlyUploads) {
   ASSERT_TRUE(second.load(anton));
   EXPECT_EQ(fx::atlasDecodeCount(), decodes + 1);
   EXPECT_EQ(fx::atlasCacheSize(), entries + 1);
-  EXPECT_NE(first.texture, 0u);
-  EXPECT_NE(second.texture, first.texture)
+  EXPECT_NE(first.texture.name, 0u);
+  EXPECT_NE(second.texture.name, first.texture.name)
       << "textures are never shared between instances";
   for (const fx::FontAtlas *a : {&first, &second}) {
-    EXPECT_EQ(a->width, 1024);
-    EXPECT_EQ(a->height, 976);
+    EXPECT_EQ(a->face.width, 1024);
+    EXPECT_EQ(a->face.height, 976);
   }
 
   first.release();
-  EXPECT_EQ(first.texture, 0u);
-  EXPECT_EQ(first.capHeight, anton.capHeight) << "release keeps the metrics";
+  EXPECT_EQ(first.texture.name, 0u);
+  EXPECT_EQ(first.face.capHeight, anton.capHeight) << "release keeps the metrics";
   ASSERT_TRUE(first.load(anton));
-  EXPECT_NE(first.texture, 0u);
+  EXPECT_NE(first.texture.name, 0u);
   EXPECT_EQ(fx::atlasDecodeCount(), decodes + 1)
       << "a cached font is uploaded, not decoded";
   first.release();
@@ -53,18 +53,18 @@ TEST_F(FontAtlasTest, LoadTakesEveryFieldFromTheDescriptor) {
     const fx::FontDescriptor &d = fx::fontDescriptor(i);
     fx::FontAtlas atlas;
     ASSERT_TRUE(atlas.load(d)) << d.name;
-    EXPECT_EQ(atlas.width, static_cast<int>(d.atlasWidth)) << d.name;
-    EXPECT_EQ(atlas.height, static_cast<int>(d.atlasHeight)) << d.name;
-    EXPECT_EQ(atlas.pxRange, d.pxRange);
-    EXPECT_EQ(atlas.ascender, d.ascender);
-    EXPECT_EQ(atlas.descender, d.descender);
-    EXPECT_EQ(atlas.capHeight, d.capHeight);
-    EXPECT_EQ(atlas.lineHeight, d.lineHeight);
-    EXPECT_EQ(atlas.glyphs, d.glyphs) << "tables are pointed at, not copied";
-    EXPECT_EQ(atlas.glyphCount, static_cast<int>(d.glyphCount));
-    EXPECT_EQ(atlas.kerning, d.kerning);
-    EXPECT_EQ(atlas.kerningCount, static_cast<int>(d.kerningCount));
-    EXPECT_EQ(atlas.fallbackGlyph, d.glyphs + 31) << d.name;
+    EXPECT_EQ(atlas.face.width, static_cast<int>(d.atlasWidth)) << d.name;
+    EXPECT_EQ(atlas.face.height, static_cast<int>(d.atlasHeight)) << d.name;
+    EXPECT_EQ(atlas.face.pxRange, d.pxRange);
+    EXPECT_EQ(atlas.face.ascender, d.ascender);
+    EXPECT_EQ(atlas.face.descender, d.descender);
+    EXPECT_EQ(atlas.face.capHeight, d.capHeight);
+    EXPECT_EQ(atlas.face.lineHeight, d.lineHeight);
+    EXPECT_EQ(atlas.face.glyphs, d.glyphs) << "tables are pointed at, not copied";
+    EXPECT_EQ(atlas.face.glyphCount, static_cast<int>(d.glyphCount));
+    EXPECT_EQ(atlas.face.kerning, d.kerning);
+    EXPECT_EQ(atlas.face.kerningCount, static_cast<int>(d.kerningCount));
+    EXPECT_EQ(atlas.face.fallbackGlyph, d.glyphs + 31) << d.name;
     atlas.release();
   }
 }
@@ -75,7 +75,7 @@ TEST_F(FontAtlasTest, TextureIsMipmappedLinearAndClamped) {
   GLint unit = 0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
   fx::glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlas.texture);
+  glBindTexture(GL_TEXTURE_2D, atlas.texture.name);
   GLint minFilter = 0, magFilter = 0, wrapS = 0, wrapT = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
@@ -107,15 +107,15 @@ TEST_F(FontAtlasTest, DamagedPngFailsKeepsMetricsAndCachesNothing) {
     for (int attempt = 0; attempt < 2;
          ++attempt) { // a failure is retried, never remembered
       EXPECT_FALSE(atlas.load(damaged));
-      EXPECT_EQ(atlas.texture, 0u);
+      EXPECT_EQ(atlas.texture.name, 0u);
     }
     EXPECT_EQ(fx::atlasCacheSize(), entries);
     EXPECT_EQ(fx::atlasDecodeCount(), decodes);
     // The previous font's metrics and tables stay.
-    EXPECT_EQ(atlas.capHeight, inter.capHeight);
-    EXPECT_EQ(atlas.glyphs, inter.glyphs);
-    EXPECT_EQ(atlas.width, 1024);
-    EXPECT_EQ(atlas.height, static_cast<int>(inter.atlasHeight));
+    EXPECT_EQ(atlas.face.capHeight, inter.capHeight);
+    EXPECT_EQ(atlas.face.glyphs, inter.glyphs);
+    EXPECT_EQ(atlas.face.width, 1024);
+    EXPECT_EQ(atlas.face.height, static_cast<int>(inter.atlasHeight));
   }
   fx::FontDescriptor empty = fx::defaultFont();
   empty.png = nullptr;
@@ -144,8 +144,7 @@ TEST_F(FontAtlasTest, ThreadsLoadingAtOnceDecodeEachFontOnce) {
         return;
       fx::FontAtlas atlas;
       for (int k = 0; k < 2; ++k) {
-        if (atlas.load(fonts[(t + k) % 2]) && atlas.width == 1024)
-          loaded.fetch_add(1);
+        if (atlas.load(fonts[(t + k) % 2]) && atlas.face.width == 1024) loaded.fetch_add(1);
       }
       atlas.release();
     });

@@ -87,7 +87,7 @@ TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObjec
   EXPECT_NE(res.mesh.vertexArray, 0u);
   // No texture before the first frame.
   EXPECT_TRUE(res.coverageMask.empty() && res.turbulence.empty());
-  EXPECT_EQ(res.atlas.texture, 0u);
+  EXPECT_EQ(res.atlas.texture.name, 0u);
 
   frame(1920, 1080);
   struct Expected {
@@ -127,14 +127,14 @@ TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObjec
   EXPECT_TRUE(res.seedA.empty() && res.seedB.empty() && res.reachScratch.empty() &&
               res.leanScratch.empty())
       << "temporaries outlived the rebuild";
-  ASSERT_NE(res.atlas.texture, 0u);
-  textures.push_back(res.atlas.texture);
+  ASSERT_NE(res.atlas.texture.name, 0u);
+  textures.push_back(res.atlas.texture.name);
   EXPECT_EQ(effect.pipeline().fieldCache().placement.loadedFont, 7);
 
   effect.releaseGpuResources();
   for (fx::ShaderProgram* p : programsOf(res)) EXPECT_EQ(p->program(), 0u);
   EXPECT_EQ(res.mesh.vertexArray, 0u);
-  EXPECT_EQ(res.atlas.texture, 0u);
+  EXPECT_EQ(res.atlas.texture.name, 0u);
   EXPECT_EQ(effect.pipeline().fieldCache().placement.loadedFont, -1);
   for (const Expected& e : persistent) EXPECT_TRUE(e.target->empty()) << e.name;
   for (GLuint name : textures) EXPECT_FALSE(isTexture(name)) << "texture " << name << " leaked";

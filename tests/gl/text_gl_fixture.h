@@ -19,7 +19,12 @@
 #include "gl/render_target.h"
 #include "gl/shader_program.h"
 #include "host/headless_gl.h"
+#include "platform/ffgl_types.h"
+#include "text/font_atlas.h"
 #include "text/font_table.h"
+#include "text/glyph_mesh.h"
+#include "text/text_layout.h"
+#include "text/title_font.h"
 
 // Linked GL functions the plug-in itself never calls; the tests inspect state
 // with them.
@@ -105,6 +110,14 @@ protected:
 inline bool buildInkMask(fx::ShaderProgram &program) {
   const std::string fragment = fx::expandMsdfInclude(fx::shaders::kInkMaskFrag);
   return program.build(fragment.c_str(), "ink_mask", fx::shaders::kGlyphVert);
+}
+
+// What the effect does before placing a title: loads the face the "Font" value
+// names (unless it is the one loaded), then places the title.
+inline int loadFontAndPlace(const fx::TitleInput& in, fx::FontAtlas& atlas, fx::GlyphMesh& mesh,
+                            fx::TitlePlacement& placement) {
+  fx::ensureTitleFont(atlas, placement, ffOptionPosition(in.font));
+  return fx::placeTitle(in, atlas, mesh, placement);
 }
 
 } // namespace text_test

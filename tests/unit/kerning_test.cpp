@@ -26,7 +26,7 @@ class KerningOnFont : public testing::TestWithParam<int> {};
 TEST_P(KerningOnFont, BisectionAgreesWithLinearScan) {
   const fx::FontDescriptor &d = fx::fontDescriptor(GetParam());
   ASSERT_GT(d.kerningCount, 0u) << d.name;
-  fx::FontAtlas atlas; // tables only; no texture is needed to look pairs up
+  fx::FontFace atlas;  // tables only; no texture is needed to look pairs up
   atlas.kerning = d.kerning;
   atlas.kerningCount = static_cast<int>(d.kerningCount);
   for (std::uint32_t i = 0; i < d.kerningCount; ++i) {

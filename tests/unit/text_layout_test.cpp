@@ -50,7 +50,7 @@ struct HandMadeFont {
       {'A', 0x142, -12 * kEm}, // A before l-stroke (no glyph)
       {'T', 'O', -3 * kEm},
       {'V', 'A', -5 * kEm}};
-  fx::FontAtlas atlas;
+  fx::FontFace atlas;
 
   HandMadeFont() {
     for (std::uint32_t c = 32; c <= 126; ++c)
@@ -79,7 +79,7 @@ TEST(FindGlyph, DirectIndexForAsciiScanOtherwise) {
   // a wrong record.
   std::swap(font.glyphs['B' - 32], font.glyphs['C' - 32]);
   EXPECT_EQ(fx::findGlyph(font.atlas, 'B')->codepoint, std::uint32_t{'B'});
-  fx::FontAtlas empty;
+  fx::FontFace empty;
   EXPECT_EQ(fx::findGlyph(empty, 'A'), nullptr);
 }
 
@@ -92,7 +92,7 @@ TEST(KerningBetween, FindsListedPairsOnly) {
   EXPECT_EQ(fx::kerningBetween(font.atlas, 'O', 'T'), 0.0f);
   EXPECT_EQ(fx::kerningBetween(font.atlas, 0, 0), 0.0f);
   EXPECT_EQ(fx::kerningBetween(font.atlas, 0xFFFFFFFFu, 0xFFFFFFFFu), 0.0f);
-  fx::FontAtlas empty;
+  fx::FontFace empty;
   EXPECT_EQ(fx::kerningBetween(empty, 'A', 'V'), 0.0f);
 }
 

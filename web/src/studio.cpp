@@ -31,11 +31,10 @@ bool applyDefaults(Plumora& effect) {
 }  // namespace
 
 int fontIndexForValue(float value) {
-  // The effect's rule for an option (integer part of value + 0.5); an index outside the table
-  // selects entry 0, as fontDescriptor does.
-  const float position = value + 0.5f;
-  if (!(position >= 0.0f) || position >= static_cast<float>(fx::fontCount())) return 0;
-  return static_cast<int>(position);
+  // The effect's rule for an option; an index outside the table selects entry 0, as
+  // fontDescriptor does.
+  const int position = ffOptionPosition(value);
+  return position >= 0 && position < fx::fontCount() ? position : 0;
 }
 
 StartStatus Studio::start(const char* canvasSelector) {
