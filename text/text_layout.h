@@ -57,7 +57,7 @@ bool measureInk(InkBox& box, const FontFace& font, std::span<const std::uint32_t
 struct TitleInput {
   std::string_view line1;    // UTF-8
   std::string_view line2;    // UTF-8
-  float font = 7.0f;         // "Font": table index, rounded half up
+  float font = 7.0f;         // "Font": the face, rounded half up; loaded by ensureTitleFont
   float size = 0.13f;        // "Size": cap height as a fraction of the mask height
   float tracking = 0.0f;     // "Tracking": em after each glyph
   float letterWidth = 0.8f;  // "Letter Width": horizontal stretch
