@@ -265,6 +265,11 @@ class InkPassFixture : public ::testing::Test {
   // picture back as RGBA8, row 0 at the bottom.
   std::vector<uint8_t> composite(const TurbUniforms& tu, const MainUniforms& u) {
     renderTurbulence(tu);
+    return drawComposite(u);
+  }
+
+  // Draws the composite with u over the turbulence texture as it stands and reads the picture back.
+  std::vector<uint8_t> drawComposite(const MainUniforms& u) {
     gl.beginFrame(ctx.framebuffer());
     gl.bindHost(kW, kH);
     mainProgram.use();
