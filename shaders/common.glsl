@@ -48,12 +48,14 @@ float hash13(vec3 p3) {
 const float LATTICE_HALF = 8192.0;
 
 // Returns the lattice index i reduced into [-LATTICE_HALF, LATTICE_HALF); i is a whole number.
+// Every step is exact (a power-of-two scale, whole numbers), so an index in range comes back bit
+// for bit.
 float latticeWrap(float i) {
-  return i - 2.0 * LATTICE_HALF * floor((i + LATTICE_HALF) / (2.0 * LATTICE_HALF));
+  return i - 2.0 * LATTICE_HALF * floor(i * (0.5 / LATTICE_HALF) + 0.5);
 }
 
 vec2 latticeWrap(vec2 i) {
-  return i - 2.0 * LATTICE_HALF * floor((i + LATTICE_HALF) / (2.0 * LATTICE_HALF));
+  return i - 2.0 * LATTICE_HALF * floor(i * (0.5 / LATTICE_HALF) + 0.5);
 }
 
 // --- value noise, 0..1 ---------------------------------------------------------------------------
@@ -84,7 +86,8 @@ float vnoise3(vec3 p) {
 float gnoise(vec2 p) {
   vec2 f = fract(p);
   vec2 i0 = latticeWrap(floor(p));
-  vec2 i1 = latticeWrap(i0 + 1.0);
+  vec2 i1 = i0 + 1.0;
+  i1 -= step(LATTICE_HALF, i1) * (2.0 * LATTICE_HALF);  // only the top index leaves the range
   vec2 u = f * f * f * (f * (6.0 * f - 15.0) + 10.0);
   float v00 = dot(hash22(i0) * 2.0 - 1.0, f);
   float v10 = dot(hash22(vec2(i1.x, i0.y)) * 2.0 - 1.0, f - vec2(1.0, 0.0));
