@@ -141,31 +141,19 @@ bool names(std::string_view expected, std::string_view word) {
 // Words no parameter moves: frame size, placement and constants.
 const std::vector<std::string>& frameDrivenWords() {
   static const std::vector<std::string> words = {
-      "turb.uSize",
-      "turb.uAspect",
-      "turb.uSpanY",
-      "main.uBody",
-      "main.uGapT",
-      "main.uSpanY",
-      "main.uAspect",
-      "main.uMaskH",
-      "main.uPxH",
-      "main.uContourAxis",
-      "main.uLineY[0]",
-      "main.uLineY[2]",
-      "key.maskW",
-      "key.maskH",
-      "title.maskW",
-      "title.maskH",
-      // Lattice shifts of the clock's whole periods of 64 effect seconds ("Flow Speed" moves them
-      // only once the clock has run that long; frame_uniforms_test follows them over 30 days).
-      "turb.uWarpT",
-      "turb.uWarpTX",
-      "turb.uSum1T",
-      "turb.uSum2T",
-      "main.uStreamT",
-      "main.uDropT",
+      "turb.uSize", "turb.uAspect",      "turb.uSpanY",    "main.uBody",
+      "main.uGapT", "main.uSpanY",       "main.uAspect",   "main.uMaskH",
+      "main.uPxH",  "main.uContourAxis", "main.uLineY[0]", "main.uLineY[2]",
+      "key.maskW",  "key.maskH",         "title.maskW",    "title.maskH",
   };
+  return words;
+}
+
+// Lattice shifts of the clock's whole periods of 64 effect seconds: "Flow Speed" moves them only
+// once the clock has run that long (frame_uniforms_test follows them over 30 days).
+const std::vector<std::string>& clockPeriodWords() {
+  static const std::vector<std::string> words = {"turb.uWarpT", "turb.uWarpTX",  "turb.uSum1T",
+                                                 "turb.uSum2T", "main.uStreamT", "main.uDropT"};
   return words;
 }
 
@@ -386,7 +374,8 @@ TEST(ParameterWiring, EveryParameterHasAProbeAndEveryWordAnOwner) {
       return std::any_of(list.begin(), list.end(),
                          [&](const std::string& e) { return names(e, word); });
     };
-    const bool frameDriven = listed(frameDrivenWords()) || listed(inertWords());
+    const bool frameDriven =
+        listed(frameDrivenWords()) || listed(inertWords()) || listed(clockPeriodWords());
     EXPECT_TRUE(probed || frameDriven)
         << word << " is moved by no parameter and listed neither as the frame's nor as inert";
     EXPECT_FALSE(probed && frameDriven)
