@@ -32,6 +32,14 @@ float fitScale(const InkFrameGeometry& geometry, float size) {
   return std::max(capHeight, 0.0f) / size;
 }
 
+// Returns the clock reduced into [0, kShaderTimePeriod), in double.
+double reducedClock(double time) {
+  double wrapped = std::fmod(time, kShaderTimePeriod);
+  if (wrapped < 0.0) wrapped += kShaderTimePeriod;  // a clock run backwards
+  // Rounding may land exactly on the period; the next representable value down wraps to 0 too.
+  return wrapped < kShaderTimePeriod ? wrapped : 0.0;
+}
+
 }  // namespace
 
 void advanceInkClock(InkClock& clock, float flowSpeed, float dtSeconds, bool newBeat) {
@@ -43,10 +51,48 @@ void advanceInkClock(InkClock& clock, float flowSpeed, float dtSeconds, bool new
 }
 
 float shaderTime(const InkClock& clock) {
-  double wrapped = std::fmod(clock.time, kShaderTimePeriod);
-  if (wrapped < 0.0) wrapped += kShaderTimePeriod;  // a negative Flow Speed runs the clock back
-  // Rounding may land exactly on the period; the next representable value down wraps to 0 too.
-  return wrapped < kShaderTimePeriod ? static_cast<float>(wrapped) : 0.0f;
+  return static_cast<float>(reducedClock(clock.time));
+}
+
+float latticeShift(double cells) {
+  const double period = 2.0 * kNoiseLatticeHalf;
+  return static_cast<float>(cells - period * std::floor((cells + kNoiseLatticeHalf) / period));
+}
+
+TurbTimeShifts turbTimeShifts(const InkClock& clock) {
+  // Whole periods of the shaders' clock, exact in double (0 in the first period).
+  const double removed = clock.time - reducedClock(clock.time);
+  // The rates are the shader's own float constants: the scroll of the stretched domain (2.4),
+  // halved in the warp sums, plus each sum's own drift.
+  const double scroll = static_cast<double>(2.4f);
+  const double octave = static_cast<double>(2.03f);
+  const double warp1 = -(0.5 * scroll + 0.5) * removed;
+  const double warp2 = -0.5 * scroll * removed;
+  const double warp2x = static_cast<double>(0.3f) * removed;
+  const double sum1 = -(scroll + static_cast<double>(0.8f)) * removed;
+  const double sum2 = -(static_cast<double>(1.13f) * scroll + static_cast<double>(0.8f)) * removed;
+  TurbTimeShifts s;
+  double scale = 1.0;
+  for (int k = 0; k < 4; ++k) {
+    if (k < 2) {
+      s.warpT[k] = latticeShift(scale * warp1);
+      s.warpT[k + 2] = latticeShift(scale * warp2);
+      s.warpTX[k] = latticeShift(scale * warp2x);
+    }
+    s.sum1T[k] = latticeShift(scale * sum1);
+    s.sum2T[k] = latticeShift(scale * sum2);
+    scale *= octave;
+  }
+  return s;
+}
+
+MainTimeShifts mainTimeShifts(const InkClock& clock) {
+  const double removed = clock.time - reducedClock(clock.time);
+  MainTimeShifts s;
+  s.streamT[0] = latticeShift(static_cast<double>(0.21f) * removed);
+  s.streamT[1] = latticeShift(-static_cast<double>(0.33f) * removed);
+  s.dropT = latticeShift(26.0 * removed);
+  return s;
 }
 
 TurbUniforms turbUniforms(const InkParams& params, const ResolvedLook& look,
@@ -56,6 +102,7 @@ TurbUniforms turbUniforms(const InkParams& params, const ResolvedLook& look,
   u.size[1] = static_cast<float>(geometry.turbH);
   u.aspect = geometry.aspect;
   u.time = shaderTime(clock);
+  u.timeShifts = turbTimeShifts(clock);
   u.seed = 1.731f * params.seed;
   u.freq = streamFrequency(params.streams);
   u.warp = 2.2f * params.wobble + 0.3f;
@@ -77,6 +124,7 @@ MainUniforms mainUniforms(const InkParams& params, const ResolvedLook& look,
   u.erode = 4.0f * u.l / std::max(params.size * fit, 0.01f);
   u.aspect = geometry.aspect;
   u.time = shaderTime(clock);
+  u.timeShifts = mainTimeShifts(clock);
   u.maskH = static_cast<float>(geometry.maskH);
   u.style = look.style;
   u.splash = 0.55f * params.splashHeight * fit;

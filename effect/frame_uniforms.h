@@ -16,15 +16,45 @@ struct InkClock {
   float envelope = 0.0f;  // pulse envelope: 1 on a beat, decaying exponentially toward 0
 };
 
-// Period (effect seconds) of the time the shaders receive. Below 8192 a float still resolves
-// half a millisecond, so the shaders' time products move as smoothly as in the first minute; and
-// every factor the shaders apply to the time (0.21, 0.33, 0.3, 0.5, 0.8, 2.4, 7.31, 26) turns 8000
-// into a whole number, so each phase and noise-lattice offset lands on a whole turn or cell.
-inline constexpr double kShaderTimePeriod = 8000.0;
+// Period (effect seconds) of the clock the shaders receive as uTime. Below 64 a float resolves the
+// clock to 8 microseconds, so every time product the shaders form stays as exact as in the first
+// minute; and the first 64 seconds are drawn exactly as they always were.
+inline constexpr double kShaderTimePeriod = 64.0;
 
-// The effect clock as the shaders receive it: reduced into [0, kShaderTimePeriod) in double, so it
-// stays exact in a float however long the instance has run.
+// Half the period, in cells, of every noise lattice that time moves: the shaders reduce such a
+// lattice index into [-kNoiseLatticeHalf, kNoiseLatticeHalf) before hashing it (latticeWrap in the
+// common library), so a shift by whole periods changes nothing. Must equal LATTICE_HALF in
+// shaders/common.glsl.
+inline constexpr double kNoiseLatticeHalf = 8192.0;
+
+// The effect clock as the shaders receive it: reduced into [0, kShaderTimePeriod) in double.
 float shaderTime(const InkClock& clock);
+
+// Returns cells reduced by whole lattice periods into [-kNoiseLatticeHalf, kNoiseLatticeHalf]
+// (the top end only by the float rounding); cells is formed in double by the caller.
+float latticeShift(double cells);
+
+// What the reduction of the shaders' clock took out, as lattice shifts of the "ink_turb" noise sums
+// for the rising pattern (the falling one uses the negatives), cells: octave k of a sum moves
+// 2.03^k times as fast as its first octave. All 0 while the clock is below kShaderTimePeriod.
+struct TurbTimeShifts {
+  float warpT[4] = {0.0f, 0.0f, 0.0f,
+                    0.0f};         // uWarpT: y of warp sum 1 (octaves 0, 1), sum 2 (0, 1)
+  float warpTX[2] = {0.0f, 0.0f};  // uWarpTX: x of warp sum 2, octaves 0, 1
+  float sum1T[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // uSum1T: y of Line 1's output sum, octaves 0..3
+  float sum2T[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // uSum2T: y of Line 2's output sum, octaves 0..3
+};
+
+// The shifts of "ink_turb" for the effect clock at `time`.
+TurbTimeShifts turbTimeShifts(const InkClock& clock);
+
+// The same for the noises "ink_main" moves with time.
+struct MainTimeShifts {
+  float streamT[2] = {0.0f, 0.0f};  // uStreamT: the two column-profile noises, cells
+  float dropT = 0.0f;               // uDropT: droplet lattice, cells upward
+};
+
+MainTimeShifts mainTimeShifts(const InkClock& clock);
 
 // Advances the clock by flowSpeed * dtSeconds and the envelope (set to 1 on a beat, then decayed by
 // exp(-4 dt) in the same frame).
@@ -55,6 +85,7 @@ struct TurbUniforms {
   float size[2] = {0.0f, 0.0f};                        // uSize, texels
   float aspect = 1.0f;                                 // uAspect
   float time = 0.0f;                                   // uTime, shaderTime of the clock
+  TurbTimeShifts timeShifts;                           // uWarpT, uWarpTX, uSum1T, uSum2T
   float seed = 0.0f;                                   // uSeed
   float freq = 0.0f;                                   // uFreq, per frame height
   float warp = 0.0f;                                   // uWarp
@@ -73,8 +104,9 @@ struct MainUniforms {
   float erode = 0.0f;   // uErode: 4 uL / fitted cap height
   float spanY[2] = {kTurbSpanStart, kTurbSpanExtent};
   float aspect = 1.0f;
-  float time = 0.0f;
-  float maskH = 64.0f;  // texels
+  float time = 0.0f;          // uTime, shaderTime of the clock
+  MainTimeShifts timeShifts;  // uStreamT, uDropT
+  float maskH = 64.0f;        // texels
   int style = 0;
   float splash = 0.0f;  // frame heights: 0.55 Splash Height, scaled as the title was to fit
   float streams = 0.0f;

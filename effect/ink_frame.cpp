@@ -6,6 +6,7 @@
 #include "effect/ink_sizes.h"
 #include "effect/plumora.h"
 #include "effect/resolved_look.h"
+#include "effect/turb_region.h"
 #include "gl/gl_state.h"
 #include "gl/shader_program.h"
 
@@ -60,6 +61,10 @@ void setTurbUniforms(fx::ShaderProgram& program, const TurbUniforms& u) {
   setVec2(program, "uSize", u.size);
   setFloat(program, "uAspect", u.aspect);
   setFloat(program, "uTime", u.time);
+  setVec4(program, "uWarpT", u.timeShifts.warpT);
+  setVec2(program, "uWarpTX", u.timeShifts.warpTX);
+  setVec4(program, "uSum1T", u.timeShifts.sum1T);
+  setVec4(program, "uSum2T", u.timeShifts.sum2T);
   setFloat(program, "uSeed", u.seed);
   setFloat(program, "uFreq", u.freq);
   setFloat(program, "uWarp", u.warp);
@@ -83,6 +88,8 @@ void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u) {
   setVec2(program, "uSpanY", u.spanY);
   setFloat(program, "uAspect", u.aspect);
   setFloat(program, "uTime", u.time);
+  setVec2(program, "uStreamT", u.timeShifts.streamT);
+  setFloat(program, "uDropT", u.timeShifts.dropT);
   setFloat(program, "uMaskH", u.maskH);
   setInt(program, "uStyle", u.style);
   setFloat(program, "uSplash", u.splash);
@@ -173,19 +180,31 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
   }
   geometry.blockTop = input.blockTop;
 
-  // Turbulence.
-  gl.bindTarget(res.turbulence);
-  gl.disableBlend();
-  res.inkTurb.use();
-  setTurbUniforms(res.inkTurb, turbUniforms(params, look, geometry, clock));
-  gl.drawFullscreen();
+  const MainUniforms main = mainUniforms(params, look, geometry, clock);
+
+  // Turbulence, only over the texels the composite reads, by the program of the frame's direction.
+  const TexelRect turbTexels = turbulenceSampledTexels(main, sizes.turbW, sizes.turbH);
+  if (!turbTexels.empty()) {
+    const TurbUniforms turb = turbUniforms(params, look, geometry, clock);
+    fx::ShaderProgram& turbProgram = turb.dir == 0   ? res.inkTurbUp
+                                     : turb.dir == 1 ? res.inkTurbDown
+                                                     : res.inkTurb;
+    gl.bindTarget(res.turbulence);
+    gl.disableBlend();
+    // The texel a fragment computes follows from gl_FragCoord alone, so a smaller viewport leaves
+    // every drawn texel as the whole texture would have it.
+    glViewport(turbTexels.x0, turbTexels.y0, turbTexels.x1 - turbTexels.x0,
+               turbTexels.y1 - turbTexels.y0);
+    turbProgram.use();
+    setTurbUniforms(turbProgram, turb);
+    gl.drawFullscreen();
+  }
 
   gl.bindTexture(0, res.letterSdf.color.name);
   gl.bindTexture(1, res.lean.color.name);
   gl.bindTexture(2, res.depth.color.name);
   gl.bindTexture(3, res.turbulence.color.name);
   gl.bindTexture(4, res.open.color.name);
-  const MainUniforms main = mainUniforms(params, look, geometry, clock);
   const bool glow = main.style == 5 && renderNeonGlow(gl, res.inkMain, res.inkGlow, res.glowA,
                                                       res.glowB, sizes.width, sizes.height, main);
   if (!glow) gl.bindTexture(5, 0);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "effect/turb_variants.h"
 #include "embedded/shader_sources.h"
 
 namespace plumora {
@@ -49,6 +50,13 @@ bool createInkResources(InkResources& res, const InkProgramSources& sources) {
   for (const Step& step : steps) {
     if (step.source == nullptr || !step.program->build(step.source, step.name)) return false;
   }
+  // Small programs, built here so that a change of "Direction" never waits for a compile.
+  const std::string turbUp = turbVariantSource(sources.inkTurb, 0);
+  const std::string turbDown = turbVariantSource(sources.inkTurb, 1);
+  if (!res.inkTurbUp.build(turbUp.c_str(), "ink_turb (up)") ||
+      !res.inkTurbDown.build(turbDown.c_str(), "ink_turb (down)")) {
+    return false;
+  }
   return res.mesh.create();
 }
 
@@ -61,6 +69,8 @@ void releaseInkResources(InkResources& res) {
   res.inkReach.release();
   res.inkLean.release();
   res.inkTurb.release();
+  res.inkTurbUp.release();
+  res.inkTurbDown.release();
   res.inkMain.release();
   res.inkGlow.release();
   res.mesh.release();

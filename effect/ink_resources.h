@@ -1,4 +1,4 @@
-// The GL objects of one Plumora instance: ten shader programs, the glyph mesh, the font atlas,
+// The GL objects of one Plumora instance: twelve shader programs, the glyph mesh, the font atlas,
 // the nine persistent render targets and the four temporaries of a field rebuild.
 //
 // Formats (all clamp to edge):
@@ -31,6 +31,8 @@ struct InkResources {
   // Programs, in build order.
   fx::ShaderProgram inkMask, inkSeed, inkJfa, inkSdf, inkReach0, inkReach, inkLean, inkTurb,
       inkMain, inkGlow;
+  // "ink_turb" for a single direction ("Up", "Down"); inkTurb serves "Up + Down".
+  fx::ShaderProgram inkTurbUp, inkTurbDown;
   fx::GlyphMesh mesh;
   fx::FontAtlas atlas;
   // Persistent targets.

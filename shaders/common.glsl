@@ -39,6 +39,25 @@ float hash13(vec3 p3) {
   return fract((p3.x + p3.y) * p3.z);
 }
 
+// --- lattice period ------------------------------------------------------------------------------
+// Every lattice index that time moves is reduced into [-LATTICE_HALF, LATTICE_HALF) before it is
+// hashed, so those noises repeat every 2 * LATTICE_HALF cells and the CPU can keep each time offset
+// small, reduced by whole periods, without a jump in the pattern. Indices already in range (every
+// one a picture needs before time is added) hash as they always did. A float still resolves a
+// thousandth of a cell at the edge of the range.
+const float LATTICE_HALF = 8192.0;
+
+// Returns the lattice index i reduced into [-LATTICE_HALF, LATTICE_HALF); i is a whole number.
+// Every step is exact (a power-of-two scale, whole numbers), so an index in range comes back bit
+// for bit.
+float latticeWrap(float i) {
+  return i - 2.0 * LATTICE_HALF * floor(i * (0.5 / LATTICE_HALF) + 0.5);
+}
+
+vec2 latticeWrap(vec2 i) {
+  return i - 2.0 * LATTICE_HALF * floor(i * (0.5 / LATTICE_HALF) + 0.5);
+}
+
 // --- value noise, 0..1 ---------------------------------------------------------------------------
 float vnoise(vec2 p) {
   vec2 i = floor(p);
@@ -63,14 +82,17 @@ float vnoise3(vec3 p) {
 }
 
 // --- gradient noise, about -1..1, exactly 0 on every lattice point -------------------------------
+// Periodic: gnoise(p + 2 * LATTICE_HALF * k) = gnoise(p) for whole k (up to the float rounding of p).
 float gnoise(vec2 p) {
-  vec2 i = floor(p);
   vec2 f = fract(p);
+  vec2 i0 = latticeWrap(floor(p));
+  vec2 i1 = i0 + 1.0;
+  i1 -= step(LATTICE_HALF, i1) * (2.0 * LATTICE_HALF);  // only the top index leaves the range
   vec2 u = f * f * f * (f * (6.0 * f - 15.0) + 10.0);
-  float v00 = dot(hash22(i) * 2.0 - 1.0, f);
-  float v10 = dot(hash22(i + vec2(1.0, 0.0)) * 2.0 - 1.0, f - vec2(1.0, 0.0));
-  float v01 = dot(hash22(i + vec2(0.0, 1.0)) * 2.0 - 1.0, f - vec2(0.0, 1.0));
-  float v11 = dot(hash22(i + vec2(1.0, 1.0)) * 2.0 - 1.0, f - vec2(1.0, 1.0));
+  float v00 = dot(hash22(i0) * 2.0 - 1.0, f);
+  float v10 = dot(hash22(vec2(i1.x, i0.y)) * 2.0 - 1.0, f - vec2(1.0, 0.0));
+  float v01 = dot(hash22(vec2(i0.x, i1.y)) * 2.0 - 1.0, f - vec2(0.0, 1.0));
+  float v11 = dot(hash22(i1) * 2.0 - 1.0, f - vec2(1.0, 1.0));
   return 1.4 * mix(mix(v00, v10, u.x), mix(v01, v11, u.x), u.y);
 }
 

@@ -8,7 +8,7 @@
 // Inputs: the letter distance field (unit 0), lean texture (unit 1: column reach leaned sideways by
 // ink_lean), depth texture (unit 2), turbulence texture (unit 3) and open-side flags (unit 4), all
 // linearly filtered; the look and ink uniforms below.
-// Needs the common library before it (hash11, hash12, hash32, fbm, gnoise).
+// Needs the common library before it (hash11, hash12, hash32, latticeWrap, fbm, gnoise).
 // Units: uv 0..1 across the frame (y up); P = (uv.x * uAspect, uv.y) and every field are in frame
 // heights, fields positive inside their shape; reach and depth texels are mask pixels.
 
@@ -21,7 +21,11 @@ uniform sampler2D uGlow;   // blurred glow source, premultiplied (neon style onl
 uniform int uGlowPass;     // 1: draw the glow source instead of the picture
 
 uniform float uAspect;   // frame width / frame height
-uniform float uTime;     // effect clock
+uniform float uTime;     // effect clock, reduced modulo 64 s
+// What the reduction of uTime took out, as shifts of the noise lattices (their period is 16384
+// cells), formed on the CPU in double: streams (cells of the two column-profile noises), droplets.
+uniform vec2 uStreamT;
+uniform float uDropT;
 uniform float uMaskH;    // coverage-mask height, texels: mask px -> frame heights
 uniform vec2 uSpanY;     // frame heights covered by the turbulence rows: start, extent
 uniform float uSplash;   // ink height scale, frame heights
@@ -83,14 +87,14 @@ float vnoise1(float x) {
   float i = floor(x);
   float f = fract(x);
   float u = f * f * (3.0 - 2.0 * f);
-  return mix(hash11(i), hash11(i + 1.0), u);
+  return mix(hash11(latticeWrap(i)), hash11(latticeWrap(i + 1.0)), u);
 }
 
 // Returns the slow column profile across the frame (0..1): some tongue groups reach far higher
 // than others.
 float colH(float x, float s) {
-  float n = 0.6 * vnoise1(x * uStreams + s + uTime * 0.21) +
-            0.4 * vnoise1(x * uStreams * 2.3 + s * 1.7 - uTime * 0.33);
+  float n = 0.6 * vnoise1(x * uStreams + s + uTime * 0.21 + uStreamT.x) +
+            0.4 * vnoise1(x * uStreams * 2.3 + s * 1.7 - uTime * 0.33 + uStreamT.y);
   return clamp(n * 1.7 - 0.42, 0.0, 1.0);
 }
 
@@ -186,10 +190,10 @@ Ink field(vec2 uv) {
   if (pr > 0.01) {
     const float CS = 1.0 / 70.0;  // droplet cell, frame heights
     float rise = uDir == 1 ? -1.0 : 1.0;
-    vec2 g = P / CS - vec2(0.0, rise * uTime * 26.0);
+    vec2 g = P / CS - vec2(0.0, rise * uTime * 26.0) - vec2(0.0, rise * uDropT);
     vec2 ic = floor(g);
     vec2 fc = fract(g);
-    vec3 h = hash32(ic + uSeed * 0.37);
+    vec3 h = hash32(latticeWrap(ic) + uSeed * 0.37);
     if (h.x < pr) {
       vec2 c = 0.25 + 0.5 * h.yz;
       float rad = 0.06 + 0.16 * h.y * h.z;

@@ -74,6 +74,37 @@ TEST_F(GlslLibraryTest, HashesStayInUnitRangeForAnyInputAndSpreadOverIt) {
   }
 }
 
+// The lattice wrap: an index in [-8192, 8192) comes back bit for bit (so pictures drawn before the
+// wrap existed are unchanged), and the gradient noise repeats over 16384 cells, also across the
+// seam at +-8192 where the neighbour index leaves the range.
+TEST_F(GlslLibraryTest, LatticeWrapKeepsIndicesInRangeAndNoiseRepeatsEveryPeriod) {
+  const std::vector<float> v = evaluate(
+      "vec2 i = (cell - 16.0) * vec2(523.0, 11.0) + vec2(0.0, 8170.0);\n"
+      "  vec2 p = (cell - 16.0) * vec2(513.37, 0.61) + vec2(0.25, 8185.5);\n"
+      "  fragColor = vec4(latticeWrap(i).x - i.x, latticeWrap(i.y) - i.y,\n"
+      "                   gnoise(p) - gnoise(p - vec2(16384.0, 0.0)),\n"
+      "                   gnoise(p) - gnoise(p + vec2(0.0, -16384.0)));",
+      32, 32);
+  int inRange = 0;
+  for (std::size_t i = 0; i < v.size(); i += 4) {
+    const int x = static_cast<int>(i / 4) % 32;
+    const int y = static_cast<int>(i / 4) / 32;
+    const double ix = (x - 16.0) * 523.0;
+    const double iy = (y - 16.0) * 11.0 + 8170.0;
+    if (ix >= -8192.0 && ix < 8192.0) {
+      ASSERT_EQ(v[i], 0.0f) << "index " << ix;
+      ++inRange;
+    } else {
+      ASSERT_EQ(std::fabs(v[i]), 16384.0f) << "index " << ix;
+    }
+    ASSERT_EQ(v[i + 1], iy < 8192.0 ? 0.0f : -16384.0f) << "index " << iy;
+    // Only the rounding of coordinates up to 16384 cells (1/512 of a cell) separates the two.
+    ASSERT_NEAR(v[i + 2], 0.0f, 0.02f) << "x " << x << ", y " << y;
+    ASSERT_NEAR(v[i + 3], 0.0f, 0.02f) << "x " << x << ", y " << y;
+  }
+  EXPECT_GT(inRange, 0);
+}
+
 TEST_F(GlslLibraryTest, GradientNoiseVanishesOnTheLatticeAndStaysBoundedBetween) {
   const std::vector<float> v = evaluate(
       "vec2 p = cell - 16.0;\n"

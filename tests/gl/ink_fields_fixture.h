@@ -265,6 +265,11 @@ class InkPassFixture : public ::testing::Test {
   // picture back as RGBA8, row 0 at the bottom.
   std::vector<uint8_t> composite(const TurbUniforms& tu, const MainUniforms& u) {
     renderTurbulence(tu);
+    return drawComposite(u);
+  }
+
+  // Draws the composite with u over the turbulence texture as it stands and reads the picture back.
+  std::vector<uint8_t> drawComposite(const MainUniforms& u) {
     gl.beginFrame(ctx.framebuffer());
     gl.bindHost(kW, kH);
     mainProgram.use();
@@ -287,13 +292,16 @@ class InkPassFixture : public ::testing::Test {
     return px;
   }
 
-  // Turbulence uniforms of the default parameters for this frame.
-  TurbUniforms defaultTurb(float time = 1.0f) const {
+  // Turbulence uniforms of the default parameters for this frame at effect time `time`.
+  TurbUniforms defaultTurb(double time = 1.0) const {
     TurbUniforms u;
     u.size[0] = float(sizes.turbW);
     u.size[1] = float(sizes.turbH);
     u.aspect = sizes.aspect;
-    u.time = time;
+    InkClock clock;
+    clock.time = time;
+    u.time = shaderTime(clock);
+    u.timeShifts = turbTimeShifts(clock);
     u.seed = 0.0f;
     u.freq = 16.0f * 0.7f + 12.0f;
     u.warp = 2.2f * 0.9f + 0.3f;
@@ -304,13 +312,17 @@ class InkPassFixture : public ::testing::Test {
 
   // Composite uniforms of the default parameters with a plain look: bg, letters, ink in distinct
   // pure colours, no grain, gloss, mirror, contours or ghost.
-  MainUniforms plainMain(const TurbUniforms& tu) const {
+  // `time` is the effect time the turbulence was drawn at.
+  MainUniforms plainMain(const TurbUniforms& tu, double time = 1.0) const {
     MainUniforms u;
     u.l = 0.3f / tu.freq;
     u.thresh = 1.395f;
     u.erode = 4.0f * u.l / 0.13f;
     u.aspect = tu.aspect;
-    u.time = tu.time;
+    InkClock clock;
+    clock.time = time;
+    u.time = shaderTime(clock);
+    u.timeShifts = mainTimeShifts(clock);
     u.maskH = float(maskH);
     u.splash = 0.55f * 0.5f;
     u.streams = 2.0f * 0.7f + 1.2f;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "effect/ink_frame.h"
 #include "effect/plumora.h"
@@ -232,55 +233,123 @@ TEST(InkClockTest, FlowSpeedZeroFreezesTheClockAndTheTimeUniforms) {
   EXPECT_EQ(mainUniforms(p, ResolvedLook{}, g, clock).time, 3.0f);
 }
 
-// Installations run for weeks: on day 30 at the default Flow Speed a frame still advances the
-// clock by exactly its step, and the time the shaders receive is small enough for a float to move
-// by that step too.
+// Every time value the shaders receive besides the clock: the lattice shifts (cells).
+std::vector<float> shiftsOf(const InkClock& clock) {
+  const TurbTimeShifts a = turbTimeShifts(clock);
+  const MainTimeShifts b = mainTimeShifts(clock);
+  std::vector<float> words(std::begin(a.warpT), std::end(a.warpT));
+  words.insert(words.end(), std::begin(a.warpTX), std::end(a.warpTX));
+  words.insert(words.end(), std::begin(a.sum1T), std::end(a.sum1T));
+  words.insert(words.end(), std::begin(a.sum2T), std::end(a.sum2T));
+  words.insert(words.end(), std::begin(b.streamT), std::end(b.streamT));
+  words.push_back(b.dropT);
+  return words;
+}
+
+// The rate (cells per effect second) at which each shift's noise moves, in the order of shiftsOf:
+// the shaders' own products of the clock (their float constants), octave k of a sum 2.03^k faster.
+std::vector<long double> shiftRates() {
+  const long double scroll = static_cast<long double>(2.4f);
+  const long double octave = static_cast<long double>(2.03f);
+  const long double warp1 = -(0.5L * scroll + 0.5L);
+  const long double warp2 = -0.5L * scroll;
+  const long double warp2x = static_cast<long double>(0.3f);
+  const long double sum1 = -(scroll + static_cast<long double>(0.8f));
+  const long double sum2 =
+      -(static_cast<long double>(1.13f) * scroll + static_cast<long double>(0.8f));
+  return {warp1,
+          warp1 * octave,
+          warp2,
+          warp2 * octave,
+          warp2x,
+          warp2x * octave,
+          sum1,
+          sum1 * octave,
+          sum1 * octave * octave,
+          sum1 * octave * octave * octave,
+          sum2,
+          sum2 * octave,
+          sum2 * octave * octave,
+          sum2 * octave * octave * octave,
+          static_cast<long double>(0.21f),
+          -static_cast<long double>(0.33f),
+          26.0L};
+}
+
+constexpr long double kLatticePeriod = 2.0L * kNoiseLatticeHalf;
+
+// Returns x with whole lattice periods taken out, into [-half, half).
+long double latticeRemainder(long double x) {
+  return x - kLatticePeriod * std::floor((x + kLatticePeriod / 2) / kLatticePeriod);
+}
+
+TEST(InkClockTest, LatticeShiftReducesByWholePeriodsIntoTheCentredRange) {
+  const double h = kNoiseLatticeHalf;
+  const struct {
+    double cells;
+    float expected;
+  } cases[] = {{0.0, 0.0f},
+               {-12.25, -12.25f},
+               {h - 0.5, float(h - 0.5)},
+               {h, float(-h)},
+               {-h, float(-h)},
+               {3.0 * h + 1.0, float(-h + 1.0)},
+               {-3.0 * h, float(h) * -1.0f},
+               {2.0 * h * 1e6 + 0.5, 0.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cells);
+    EXPECT_EQ(latticeShift(c.cells), c.expected);
+  }
+}
+
+// Installations run for weeks. On day 30 at the default Flow Speed a frame still advances the clock
+// by exactly its step; and what each noise of the shaders sees of the time (its product of the
+// reduced clock plus its lattice shift) equals the product of the full clock, whole lattice periods
+// aside, to a float's resolution: checked against an extended-precision reference, frame by frame
+// across the reductions of the clock, at the time the shaders' clock used to wrap (8000) and on day
+// 30. The first period gets no shift at all, so the first minute is drawn as it always was.
 TEST(InkClockTest, ThirtyDaysOnTheClockStillStepSmoothly) {
   const InkFrameGeometry g = geometryOf(640, 360);
   InkParams p;
   const float dt = 1.0f / 60.0f;
   const double step = static_cast<double>(p.flowSpeed) * static_cast<double>(dt);
-  for (const double days : {0.0, 15.5 / 24.0, 106.0 / 24.0, 30.0}) {
-    SCOPED_TRACE(testing::Message() << days << " days");
+  const std::vector<long double> rates = shiftRates();
+  for (const double start : {0.0, kShaderTimePeriod - 0.3, 8000.0 - 0.3, 15.5 * 3600.0 * 0.6,
+                             106.0 * 3600.0 * 0.6, 30.0 * 86400.0 * 0.6}) {
+    SCOPED_TRACE(testing::Message() << "effect time " << start);
     InkClock clock;
-    clock.time = days * 86400.0 * p.flowSpeed;
-    const auto before = clock.time;
-    const float shaderBefore = turbUniforms(p, ResolvedLook{}, g, clock).time;
-    for (int frame = 0; frame < 60; ++frame) advanceInkClock(clock, p.flowSpeed, dt, false);
+    clock.time = start;
+    const double before = clock.time;
+    float shaderBefore = turbUniforms(p, ResolvedLook{}, g, clock).time;
+    for (int frame = 0; frame < 60; ++frame) {
+      advanceInkClock(clock, p.flowSpeed, dt, false);
+      SCOPED_TRACE(testing::Message() << "frame " << frame);
+      const float shaderTime = turbUniforms(p, ResolvedLook{}, g, clock).time;
+      ASSERT_EQ(mainUniforms(p, ResolvedLook{}, g, clock).time, shaderTime);
+      ASSERT_GE(shaderTime, 0.0f);
+      ASSERT_LT(shaderTime, float(kShaderTimePeriod));
+      // The shaders' clock moves by the frame's step, or wraps by exactly one period.
+      float moved = shaderTime - shaderBefore;
+      if (moved < 0.0f) moved += float(kShaderTimePeriod);
+      ASSERT_NEAR(moved, step, 1e-5);
+      shaderBefore = shaderTime;
+      const std::vector<float> shifts = shiftsOf(clock);
+      ASSERT_EQ(shifts.size(), rates.size());
+      for (size_t i = 0; i < rates.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "shift " << i);
+        ASSERT_LE(std::fabs(shifts[i]), kNoiseLatticeHalf);
+        // What the shader adds up, in float; the reference in long double from the full clock.
+        const float product = float(rates[i]) * shaderTime;
+        const long double seen = static_cast<long double>(product) + shifts[i];
+        const long double exact = rates[i] * static_cast<long double>(clock.time);
+        // A float of up to 16384 resolves 1/512 of a cell; the product adds its own rounding.
+        ASSERT_NEAR(double(latticeRemainder(seen - exact)), 0.0, 4e-3);
+        if (clock.time < kShaderTimePeriod) {
+          ASSERT_EQ(shifts[i], 0.0f);
+        }
+      }
+    }
     EXPECT_NEAR(clock.time - before, 60.0 * step, 1e-7);
-    const float shaderAfter = turbUniforms(p, ResolvedLook{}, g, clock).time;
-    EXPECT_EQ(mainUniforms(p, ResolvedLook{}, g, clock).time, shaderAfter);
-    EXPECT_LT(shaderAfter, 8192.0f) << "a float no longer resolves a frame's step";
-    // One second of frames, seen by the shaders (a wrap may fall inside it).
-    float moved = shaderAfter - shaderBefore;
-    if (moved < 0.0f) moved += 8000.0f;
-    EXPECT_NEAR(moved, 60.0 * step, 1e-3);
-  }
-}
-
-// The effect's defaults reach the per-frame passes through the right parameter indices.
-TEST(InkParamsTest, FreshEffectReadsTheDefaults) {
-  const Plumora effect;
-  const InkParams p = inkParamsOf(effect);
-  const InkParams expected;
-  const std::pair<const char*, std::pair<float, float>> rows[] = {
-      {"Size", {p.size, expected.size}},
-      {"Splash Height", {p.splashHeight, expected.splashHeight}},
-      {"Streams", {p.streams, expected.streams}},
-      {"Wobble", {p.wobble, expected.wobble}},
-      {"Sharpness", {p.sharpness, expected.sharpness}},
-      {"Droplets", {p.droplets, expected.droplets}},
-      {"Flow Speed", {p.flowSpeed, expected.flowSpeed}},
-      {"Direction", {p.direction, expected.direction}},
-      {"Reveal", {p.reveal, expected.reveal}},
-      {"Beat Pulse", {p.beatPulse, expected.beatPulse}},
-      {"Seed", {p.seed, expected.seed}},
-      {"Mirror Position", {p.mirrorPosition, expected.mirrorPosition}},
-      {"Contour Lines", {p.contourLines, expected.contourLines}},
-      {"Line Width", {p.lineWidth, expected.lineWidth}},
-  };
-  for (const auto& [name, values] : rows) {
-    EXPECT_FLOAT_EQ(values.first, values.second) << name;
   }
 }
 

@@ -149,6 +149,14 @@ const std::vector<std::string>& frameDrivenWords() {
   return words;
 }
 
+// Lattice shifts of the clock's whole periods of 64 effect seconds: "Flow Speed" moves them only
+// once the clock has run that long (frame_uniforms_test follows them over 30 days).
+const std::vector<std::string>& clockPeriodWords() {
+  static const std::vector<std::string> words = {"turb.uWarpT", "turb.uWarpTX",  "turb.uSum1T",
+                                                 "turb.uSum2T", "main.uStreamT", "main.uDropT"};
+  return words;
+}
+
 // Words a parameter drives by its formula but moves in no style today.
 const std::vector<std::string>& inertWords() {
   static const std::vector<std::string> words = {
@@ -366,7 +374,8 @@ TEST(ParameterWiring, EveryParameterHasAProbeAndEveryWordAnOwner) {
       return std::any_of(list.begin(), list.end(),
                          [&](const std::string& e) { return names(e, word); });
     };
-    const bool frameDriven = listed(frameDrivenWords()) || listed(inertWords());
+    const bool frameDriven =
+        listed(frameDrivenWords()) || listed(inertWords()) || listed(clockPeriodWords());
     EXPECT_TRUE(probed || frameDriven)
         << word << " is moved by no parameter and listed neither as the frame's nor as inert";
     EXPECT_FALSE(probed && frameDriven)

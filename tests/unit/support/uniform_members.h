@@ -33,13 +33,25 @@ inline Member member(const char* name, Field Record::*field) {
 }
 
 inline const std::vector<Member>& turbMembers() {
-  static const std::vector<Member> members = {
-      member("uSize", &TurbUniforms::size),   member("uAspect", &TurbUniforms::aspect),
-      member("uTime", &TurbUniforms::time),   member("uSeed", &TurbUniforms::seed),
-      member("uFreq", &TurbUniforms::freq),   member("uWarp", &TurbUniforms::warp),
-      member("uGain", &TurbUniforms::gain),   member("uDir", &TurbUniforms::dir),
-      member("uSpanY", &TurbUniforms::spanY),
-  };
+  static const std::vector<Member> members = [] {
+    std::vector<Member> m = {
+        member("uSize", &TurbUniforms::size),   member("uAspect", &TurbUniforms::aspect),
+        member("uTime", &TurbUniforms::time),   member("uSeed", &TurbUniforms::seed),
+        member("uFreq", &TurbUniforms::freq),   member("uWarp", &TurbUniforms::warp),
+        member("uGain", &TurbUniforms::gain),   member("uDir", &TurbUniforms::dir),
+        member("uSpanY", &TurbUniforms::spanY),
+    };
+    // The time shifts under their uniform names, nested in the record.
+    const std::size_t at = member("timeShifts", &TurbUniforms::timeShifts).offset;
+    const Member shifts[] = {
+        member("uWarpT", &TurbTimeShifts::warpT), member("uWarpTX", &TurbTimeShifts::warpTX),
+        member("uSum1T", &TurbTimeShifts::sum1T), member("uSum2T", &TurbTimeShifts::sum2T)};
+    for (Member s : shifts) {
+      s.offset += at;
+      m.push_back(s);
+    }
+    return m;
+  }();
   return members;
 }
 
@@ -77,6 +89,13 @@ inline const std::vector<Member>& mainMembers() {
         member("uLinePx", &MainUniforms::linePx),
         member("uTransparent", &MainUniforms::transparent),
     };
+    const std::size_t at = member("timeShifts", &MainUniforms::timeShifts).offset;
+    const Member shifts[] = {member("uStreamT", &MainTimeShifts::streamT),
+                             member("uDropT", &MainTimeShifts::dropT)};
+    for (Member s : shifts) {
+      s.offset += at;
+      m.push_back(s);
+    }
     // The colours under the names the composite knows them by, three floats each.
     const Member colors = member("colors", &MainUniforms::colors);
     for (std::size_t i = 0; i < 8; ++i) {
