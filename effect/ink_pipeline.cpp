@@ -1,10 +1,12 @@
 #include "effect/ink_pipeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
 #include "effect/field_passes.h"
+#include "effect/field_shift.h"
 #include "effect/frame_uniforms.h"
 #include "effect/ink_frame.h"
 #include "effect/ink_resources.h"
@@ -14,6 +16,7 @@
 #include "shell/frame_context.h"
 #include "shell/host_log.h"
 #include "text/coverage_mask.h"
+#include "text/glyph_mesh.h"
 #include "text/text_layout.h"
 
 namespace plumora {
@@ -49,6 +52,24 @@ void reportMissingTarget(InkPipelineState& s, const char* what, int width, int h
   fx::reportFailure(message);
 }
 
+// Returns the bounds of the mesh's quads, mask px.
+TitleBox titleBoxOf(const fx::GlyphMesh& mesh) {
+  TitleBox box;
+  for (const fx::GlyphVertex& v : mesh.vertices) {
+    const float x = v.posUV[0];
+    const float y = v.posUV[1];
+    if (!box.any) {
+      box = TitleBox{true, x, y, x, y};
+      continue;
+    }
+    box.minX = std::min(box.minX, x);
+    box.minY = std::min(box.minY, y);
+    box.maxX = std::max(box.maxX, x);
+    box.maxY = std::max(box.maxY, y);
+  }
+  return box;
+}
+
 // Renders the coverage mask and the distance fields for key. Returns false, drawing nothing,
 // when one of the render targets cannot be created; the fields then stay dirty.
 bool rebuildFields(fx::GlState& gl, InkPipelineState& s, const FieldKey& key,
@@ -69,15 +90,23 @@ bool rebuildFields(fx::GlState& gl, InkPipelineState& s, const FieldKey& key,
   fx::glClearBufferfv(GL_COLOR, 0, kTransparent);
 
   const fx::TitleInput title = titleInputOf(effect, maskW, maskH);
+  TitleBox box;
   if (fx::placeTitle(title, res.atlas, res.mesh, s.cache.placement) > 0) {
     fx::drawCoverageMask(gl, res.inkMask, res.mesh, res.atlas, maskW, maskH);
     counts.glyphDraws = 1;
+    box = titleBoxOf(res.mesh);
   }
 
-  renderDistanceFields(gl, res, maskW, maskH, counts);
-  releaseFieldTemporaries(res);
+  // The quads hold every letter texel; a column to each side for rounding.
+  LetterColumns columns{0, 0};
+  if (box.any) {
+    columns.begin = static_cast<int>(std::floor(box.minX)) - 1;
+    columns.end = static_cast<int>(std::ceil(box.maxX)) + 1;
+  }
+  renderDistanceFields(gl, res, maskW, maskH, counts, columns);
 
   s.cache.key = key;
+  s.cache.titleBox = box;
   s.cache.dirty = false;
   s.cache.lastRebuild = counts;
   ++s.cache.rebuilds;
@@ -105,17 +134,24 @@ void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame, const P
   InkPipelineState& s = *state;
   const InkSizes sizes = inkSizes(extentOf(frame.width), extentOf(frame.height));
   const FieldKey key = fieldKeyOf(effect, sizes.maskW, sizes.maskH);
-  if ((s.cache.dirty || key != s.cache.key) && !rebuildFields(gl, s, key, effect)) {
+  // A move of the title alone keeps the fields: the composite reads them at an offset.
+  FieldShift shift;
+  if (!fieldsFollowTitle(s.cache, key, shift) && !rebuildFields(gl, s, key, effect)) {
     reportMissingTarget(s, "a render target of the distance fields", sizes.maskW, sizes.maskH);
     // The host's picture stays as it was; the animation keeps its pace for the next frame.
     advanceInkClock(s.clock, effect.param(Plumora::kFlowSpeed), frame.dt, frame.newBeat);
     ++s.skippedFrames;
     return;
   }
+  // The placement of the last rebuild, moved with the title.
+  float lineY[4];
+  for (int i = 0; i < 4; ++i) lineY[i] = s.cache.placement.lineY[i] + shift.y;
   InkFrameInput input;
   input.sizes = &sizes;
-  input.lineY = s.cache.placement.lineY;
-  input.blockTop = s.cache.placement.blockTop;
+  input.lineY = lineY;
+  input.blockTop = s.cache.placement.blockTop + shift.y;
+  input.fieldShift[0] = shift.x;
+  input.fieldShift[1] = shift.y;
   input.dtSeconds = frame.dt;
   input.newBeat = frame.newBeat;
   if (!renderInkFrame(gl, s.res, input, effect, s.clock)) {

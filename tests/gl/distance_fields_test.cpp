@@ -544,10 +544,11 @@ TEST_F(DistanceFieldsTest, PassCountsFollowTheMaskSize) {
     int w, h;
     int flood, reach, lean;
   };
+  // Flood: from the step that carries seeds 0.32 mask heights (at least 64 px), down to 1.
   // Column runs: 1 initial pass + propagation passes + 1 copy when they end in the scratch target.
   // Lean: the seed, sideways steps 1, 2, 4, ... below the width, and the open-side flags.
   const Case cases[] = {
-      {1920, 1080, 11, 13, 13}, {1280, 720, 11, 11, 13}, {640, 480, 10, 11, 12}, {64, 64, 6, 7, 8}};
+      {1920, 1080, 9, 13, 13}, {1280, 720, 8, 11, 13}, {640, 480, 8, 11, 12}, {64, 64, 6, 7, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
     const FieldPassCounts counts = runFields(blankMask(c.w, c.h));
