@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "effect/ink_pipeline.h"
 #include "effect/plumora.h"
 #include "gl/gl_loader.h"
 #include "host/headless_gl.h"
+#include "host/png_image.h"
 #include "shell/frame_context.h"
 
 namespace plumora {
@@ -142,7 +144,8 @@ TEST_F(FieldShiftFrameTest, AMovedTitleLooksLikeARebuiltOne) {
 }
 
 // Not a check: prints the difference between moved and rebuilt pictures at 1920 x 1080 over a
-// sweep of positions in a few styles (run with --gtest_also_run_disabled_tests).
+// sweep of positions in a few styles (run with --gtest_also_run_disabled_tests; with
+// PLUMORA_SHIFT_PICTURES=<folder> it also writes both pictures of each case there).
 TEST_F(FieldShiftFrameTest, DISABLED_MeasureTheDifferenceAt1080p) {
   stop();
   start(1920, 1080);
@@ -166,6 +169,13 @@ TEST_F(FieldShiftFrameTest, DISABLED_MeasureTheDifferenceAt1080p) {
       EXPECT_EQ(rebuilds(), before);
       const std::vector<uint8_t> rebuilt = rebuiltFrame();
       const Difference d = differenceOf(moved, rebuilt);
+      if (const char* folder = std::getenv("PLUMORA_SHIFT_PICTURES")) {
+        const std::string name = std::string(folder) + "/style" +
+                                 std::to_string(static_cast<int>(style)) + "_" +
+                                 std::to_string(count);
+        fx::host::writePng(name + "_moved.png", 1920, 1080, moved.data());
+        fx::host::writePng(name + "_rebuilt.png", 1920, 1080, rebuilt.data());
+      }
       effect.setFloatParameter(Plumora::kPositionX, 0.5f + o[0] + 0.5f / 1920.0f);
       const Difference half = differenceOf(rebuiltFrame(), rebuilt);
       std::printf(
