@@ -48,22 +48,31 @@ const fx::RenderTarget& jumpFlood(fx::GlState& gl, InkResources& res, int start,
 // A column distance standing for "no letter in this direction", as the shaders write it.
 constexpr float kFarPx = 30000.0f;
 
-// Limits the following draws into the bound mask-sized target to the letter columns. The passes
-// that only look along their own column, or whose value without a letter in the column is known,
-// leave the other columns as the full-size pass or clear before them wrote them.
-void narrowToColumns(const LetterColumns& columns, int maskW, int maskH) {
-  const int begin = std::clamp(columns.begin, 0, maskW);
-  const int end = std::clamp(columns.end, begin, maskW);
-  glViewport(begin, 0, end - begin, maskH);
+// Limits the following draws into the bound mask-sized target to the letter columns, and with
+// `rows` to the letter rows too. The passes that only look along their own column, or whose value
+// without a letter in the column is known, leave the other columns as the full-size pass or clear
+// before them wrote them.
+void narrowTo(const LetterBounds& bounds, bool rows, int maskW, int maskH) {
+  const int x0 = std::clamp(bounds.colBegin, 0, maskW);
+  const int x1 = std::clamp(bounds.colEnd, x0, maskW);
+  const int y0 = rows ? std::clamp(bounds.rowBegin, 0, maskH) : 0;
+  const int y1 = rows ? std::clamp(bounds.rowEnd, y0, maskH) : maskH;
+  glViewport(x0, y0, x1 - x0, y1 - y0);
 }
 
 // Computes exact per-column distances into target: the initial pass for mode over the whole mask,
 // then, in the letter columns only (the others keep the initial values, which are final there),
 // min-plus propagation with steps 1, 2, 4, ... below maskH, ping-ponging with the reach scratch
-// target. Returns the number of passes drawn.
+// target. The depth (mode 1) is 0 outside the letters and never longer than the letter rows: its
+// steps stop below their height and draw only there, the scratch target cleared to the outside
+// value so that steps reaching beyond those rows read what the initial pass left there. Returns
+// the number of passes drawn.
 int columnDistances(fx::GlState& gl, InkResources& res, fx::RenderTarget& target, int mode,
-                    const float (&below)[4], const LetterColumns& columns, int maskW, int maskH,
+                    const float (&below)[4], const LetterBounds& bounds, int maskW, int maskH,
                     int& copies) {
+  const bool depth = mode == 1;
+  const int extent =
+      depth ? std::clamp(bounds.rowEnd, 0, maskH) - std::clamp(bounds.rowBegin, 0, maskH) : maskH;
   int passes = 0;
   gl.bindTarget(target);
   res.inkReach0.use();
@@ -78,21 +87,26 @@ int columnDistances(fx::GlState& gl, InkResources& res, fx::RenderTarget& target
   const GLint belowLocation = res.inkReach.uniformLocation("uBelow");
   if (belowLocation >= 0) fx::glUniform4f(belowLocation, below[0], below[1], below[2], below[3]);
 
+  if (depth) {
+    gl.bindTarget(res.reachScratch);
+    static constexpr GLfloat kOutside[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    fx::glClearBufferfv(GL_COLOR, 0, kOutside);
+  }
   const fx::RenderTarget* source = &target;
   const fx::RenderTarget* destination = &res.reachScratch;
   for (int step = 1;; step *= 2) {
     gl.bindTarget(*destination);
-    narrowToColumns(columns, maskW, maskH);
+    narrowTo(bounds, depth, maskW, maskH);
     gl.bindTexture(0, source->color.name);
     setInt(res.inkReach, "uStep", step);
     gl.drawFullscreen();
     ++passes;
-    if (step * 2 >= maskH) break;
+    if (step * 2 >= extent) break;
     std::swap(source, destination);
   }
   if (destination == &res.reachScratch) {
     gl.bindTarget(target);
-    narrowToColumns(columns, maskW, maskH);
+    narrowTo(bounds, depth, maskW, maskH);
     gl.bindTexture(0, res.reachScratch.color.name);
     setInt(res.inkReach, "uStep", kCopyStep);
     gl.drawFullscreen();
@@ -107,7 +121,7 @@ int columnDistances(fx::GlState& gl, InkResources& res, fx::RenderTarget& target
 // (ping-pong with the lean scratch target, starting where the last step ends in res.lean), then
 // the flags. Outside the letter columns the seed is "no letter" and every flag open: both are
 // cleared to that and drawn in the letter columns only. Returns the number of passes drawn.
-int leanReach(fx::GlState& gl, InkResources& res, const LetterColumns& columns, int maskW,
+int leanReach(fx::GlState& gl, InkResources& res, const LetterBounds& bounds, int maskW,
               int maskH) {
   int steps = 0;
   for (int step = 1; step < maskW; step *= 2) ++steps;
@@ -118,7 +132,7 @@ int leanReach(fx::GlState& gl, InkResources& res, const LetterColumns& columns, 
   gl.bindTarget(*source);
   static constexpr GLfloat kNoLetter[4] = {kFarPx, kFarPx, kFarPx, kFarPx};
   fx::glClearBufferfv(GL_COLOR, 0, kNoLetter);
-  narrowToColumns(columns, maskW, maskH);
+  narrowTo(bounds, false, maskW, maskH);
   gl.bindTexture(0, res.reach.color.name);
   setInt(res.inkLean, "uMode", 0);
   gl.drawFullscreen();
@@ -135,7 +149,7 @@ int leanReach(fx::GlState& gl, InkResources& res, const LetterColumns& columns, 
   gl.bindTarget(res.open);
   static constexpr GLfloat kOpen[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   fx::glClearBufferfv(GL_COLOR, 0, kOpen);
-  narrowToColumns(columns, maskW, maskH);
+  narrowTo(bounds, false, maskW, maskH);
   gl.bindTexture(0, res.reach.color.name);
   setInt(res.inkLean, "uMode", 2);
   gl.drawFullscreen();
@@ -189,7 +203,7 @@ void releaseFieldTemporaries(InkResources& res) {
 }
 
 void renderDistanceFields(fx::GlState& gl, InkResources& res, int maskW, int maskH,
-                          FieldPassCounts& counts, const LetterColumns& columns, FloodRange range) {
+                          FieldPassCounts& counts, const LetterBounds& bounds, FloodRange range) {
   const FloodPlan plan = floodPlan(maskW, maskH, range);
   gl.disableBlend();
   gl.bindTarget(res.seedA);
@@ -216,11 +230,11 @@ void renderDistanceFields(fx::GlState& gl, InkResources& res, int maskW, int mas
   static constexpr float kReachBelow[4] = {1.0f, 1.0f, 0.0f, 0.0f};
   // Depth: R upwards to the letter's top, G downwards to its bottom.
   static constexpr float kDepthBelow[4] = {0.0f, 1.0f, 0.0f, 0.0f};
-  counts.reachPasses += columnDistances(gl, res, res.reach, 0, kReachBelow, columns, maskW, maskH,
-                                        counts.reachCopies);
-  counts.depthPasses += columnDistances(gl, res, res.depth, 1, kDepthBelow, columns, maskW, maskH,
-                                        counts.reachCopies);
-  counts.leanPasses += leanReach(gl, res, columns, maskW, maskH);
+  counts.reachPasses +=
+      columnDistances(gl, res, res.reach, 0, kReachBelow, bounds, maskW, maskH, counts.reachCopies);
+  counts.depthPasses +=
+      columnDistances(gl, res, res.depth, 1, kDepthBelow, bounds, maskW, maskH, counts.reachCopies);
+  counts.leanPasses += leanReach(gl, res, bounds, maskW, maskH);
 
   gl.bindTexture(0, 0);
   gl.bindTexture(1, 0);

@@ -41,12 +41,15 @@ struct FloodPlan {
 // screen-space derivatives stay small), which the composite cannot tell from the exact ones.
 FloodPlan floodPlan(int maskW, int maskH, FloodRange range);
 
-// Mask columns [begin, end) that may hold a letter texel. In every other column the column
-// distances, the lean seed and the open-side flags are those of a column without letters, and the
-// passes that compute them skip it. The default covers any mask.
-struct LetterColumns {
-  int begin = 0;
-  int end = 1 << 30;
+// Mask columns [colBegin, colEnd) and rows [rowBegin, rowEnd) that hold every letter texel. In
+// every other column the column distances, the lean seed and the open-side flags are those of a
+// column without letters, and outside the rows the depth is 0: the passes that compute them skip
+// the rest. The default covers any mask.
+struct LetterBounds {
+  int colBegin = 0;
+  int colEnd = 1 << 30;
+  int rowBegin = 0;
+  int rowEnd = 1 << 30;
 };
 
 // Ensures the six field targets and the four temporaries at maskW x maskH: a target of that size
@@ -61,9 +64,9 @@ void releaseFieldTemporaries(InkResources& res);
 // Runs the seed, jump-flood, distance and column-distance passes from the coverage mask into the
 // letter distance field, reach, depth, lean and open textures, then unbinds units 0 and 1 (unit 1
 // stays active). Needs prepareFieldTargets to have succeeded at the same size. Adds its passes to
-// counts. The column passes run in `columns` only, which must hold every letter texel.
+// counts. The column passes run within `bounds` only, which must hold every letter texel.
 void renderDistanceFields(fx::GlState& gl, InkResources& res, int maskW, int maskH,
-                          FieldPassCounts& counts, const LetterColumns& columns = {},
+                          FieldPassCounts& counts, const LetterBounds& bounds = {},
                           FloodRange range = FloodRange::kFarthestUsed);
 
 }  // namespace plumora

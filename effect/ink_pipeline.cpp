@@ -97,13 +97,15 @@ bool rebuildFields(fx::GlState& gl, InkPipelineState& s, const FieldKey& key,
     box = titleBoxOf(res.mesh);
   }
 
-  // The quads hold every letter texel; a column to each side for rounding.
-  LetterColumns columns{0, 0};
+  // The quads hold every letter texel; a texel to each side for rounding.
+  LetterBounds bounds{0, 0, 0, 0};
   if (box.any) {
-    columns.begin = static_cast<int>(std::floor(box.minX)) - 1;
-    columns.end = static_cast<int>(std::ceil(box.maxX)) + 1;
+    bounds.colBegin = static_cast<int>(std::floor(box.minX)) - 1;
+    bounds.colEnd = static_cast<int>(std::ceil(box.maxX)) + 1;
+    bounds.rowBegin = static_cast<int>(std::floor(box.minY)) - 1;
+    bounds.rowEnd = static_cast<int>(std::ceil(box.maxY)) + 1;
   }
-  renderDistanceFields(gl, res, maskW, maskH, counts, columns);
+  renderDistanceFields(gl, res, maskW, maskH, counts, bounds);
 
   s.cache.key = key;
   s.cache.titleBox = box;

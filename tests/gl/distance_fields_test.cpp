@@ -388,6 +388,38 @@ TEST_F(DistanceFieldsTest, FieldsMatchBruteForceOnHandMadeMasks) {
   }
 }
 
+// Passes limited to the letters' columns (and the depth to their rows) leave the same fields as
+// passes over the whole mask, also when the kept scratch targets hold another mask's values.
+TEST_F(DistanceFieldsTest, PassesWithinTheLetterBoundsMatchBruteForce) {
+  for (const MaskCase& c : handMadeMasks()) {
+    SCOPED_TRACE(c.name);
+    const Mask& m = c.mask;
+    LetterBounds bounds{m.w, 0, m.h, 0};
+    for (int y = 0; y < m.h; ++y) {
+      for (int x = 0; x < m.w; ++x) {
+        if (!m.inside(x, y)) continue;
+        bounds.colBegin = std::min(bounds.colBegin, x);
+        bounds.colEnd = std::max(bounds.colEnd, x + 1);
+        bounds.rowBegin = std::min(bounds.rowBegin, y);
+        bounds.rowEnd = std::max(bounds.rowEnd, y + 1);
+      }
+    }
+    // Scratch targets full of other values: the fields of a mask with letters everywhere.
+    Mask full = blankMask(m.w, m.h);
+    for (size_t i = 0; i < full.rgba.size(); i += 4) full.rgba[i] = 255;
+    FieldPassCounts counts;
+    ASSERT_TRUE(prepareFieldTargets(res, m.w, m.h));
+    upload(res.coverageMask, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, full.rgba.data());
+    renderDistanceFields(gl, res, m.w, m.h, counts);
+    upload(res.coverageMask, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, m.rgba.data());
+    renderDistanceFields(gl, res, m.w, m.h, counts, bounds);
+    const std::vector<float> reach = read(res.reach);
+    expectFieldsMatch(m, c.exact, read(res.letterSdf), reach, read(res.depth));
+    expectLeanMatches(m, reach, read(res.lean), read(res.open));
+    releaseFieldTemporaries(res);
+  }
+}
+
 // The open-side flags close the hole of a ring for the ink of its line in both directions, and
 // open the letter texels on the ring's outer side (the ink covers the anti-aliased edge there).
 TEST_F(DistanceFieldsTest, OpenFlagsCloseCountersAndOpenTheOuterRim) {

@@ -185,8 +185,7 @@ TEST_F(FieldRebuildTest, ShortFloodMatchesTheWholeFloodUpToTheCap) {
 
     FieldPassCounts counts;
     effect.glState.beginFrame(context.framebuffer());
-    renderDistanceFields(effect.glState, res, w, h, counts, LetterColumns{},
-                         FloodRange::kWholeMask);
+    renderDistanceFields(effect.glState, res, w, h, counts, LetterBounds{}, FloodRange::kWholeMask);
     effect.glState.endFrame();
     const std::vector<float> whole = readSdf(w, h);
 
@@ -221,9 +220,12 @@ TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
   struct Case {
     int width, height;
     int flood, column;  // column: initial pass + propagation + copy, per run
+    int depth;          // the same, with steps below the height of the title's rows only
     int lean;           // seed + sideways steps 1, 2, 4, ... below the mask width + flags
   };
-  const Case cases[] = {{1920, 1080, 9, 13, 13}, {1280, 720, 8, 11, 13}, {640, 480, 8, 11, 12}};
+  // The default title's quads span about a third of the mask height.
+  const Case cases[] = {
+      {1920, 1080, 9, 13, 11, 13}, {1280, 720, 8, 11, 9, 13}, {640, 480, 8, 11, 9, 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     frame(c.width, c.height);
@@ -233,11 +235,11 @@ TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
     EXPECT_EQ(n.floodPasses, c.flood);
     EXPECT_EQ(n.sdfPasses, 1);
     EXPECT_EQ(n.reachPasses, c.column);
-    EXPECT_EQ(n.depthPasses, c.column);
+    EXPECT_EQ(n.depthPasses, c.depth);
     EXPECT_EQ(n.leanPasses, c.lean);
   }
   frame(1920, 1080);
-  EXPECT_EQ(cache().lastRebuild.total(), 51);
+  EXPECT_EQ(cache().lastRebuild.total(), 49);
 }
 
 TEST_F(FieldRebuildTest, EmptyTitleDrawsNoGlyphsAndKeepsThePlacement) {
