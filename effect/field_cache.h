@@ -59,6 +59,16 @@ struct FieldPassCounts {
   }
 };
 
+// Bounds of the glyph quads drawn into the coverage mask, mask px (y up); the quads hold every
+// letter texel with a margin.
+struct TitleBox {
+  bool any = false;  // false when no line was drawn
+  float minX = 0.0f;
+  float minY = 0.0f;
+  float maxX = 0.0f;
+  float maxY = 0.0f;
+};
+
 // What the last field rebuild left behind, besides the textures themselves.
 struct FieldCache {
   bool dirty = true;  // forces a rebuild on the next frame
@@ -66,6 +76,7 @@ struct FieldCache {
   // Loaded font, line baselines and cap tops, top of the title block (frame heights, y up), from
   // the last placement that showed a line.
   fx::TitlePlacement placement;
+  TitleBox titleBox;  // of the last completed rebuild
 
   uint64_t rebuilds = 0;        // completed rebuilds since construction
   uint64_t failedRebuilds = 0;  // rebuilds abandoned because a render target was missing

@@ -141,6 +141,8 @@ MainUniforms mainUniforms(const InkParams& params, const ResolvedLook& look,
   u.contours = params.contourLines;
   u.contourAxis = geometry.blockTop + 0.01f;
   std::copy(std::begin(geometry.lineY), std::end(geometry.lineY), std::begin(u.lineY));
+  u.fieldShift[0] = geometry.fieldShift[0];
+  u.fieldShift[1] = geometry.fieldShift[1];
   u.grain = look.grain;
   u.gloss = look.gloss;
   u.ghost = look.ghost;

@@ -73,6 +73,7 @@ struct InkFrameGeometry {
   int turbH = 144;                            //
   float lineY[4] = {0.0f, 1.0f, 0.0f, 1.0f};  // baselines and cap tops, frame heights (y up)
   float blockTop = 0.5f;                      // top of the title block, frame heights
+  float fieldShift[2] = {0.0f, 0.0f};         // title moved since the fields were built, frame uv
 };
 
 // Frame heights covered by the turbulence rows: start and extent (-0.5 to 1.75), so the mirror
@@ -122,6 +123,7 @@ struct MainUniforms {
   float contours = 0.0f;
   float contourAxis = 0.0f;  // frame heights
   float lineY[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  float fieldShift[2] = {0.0f, 0.0f};  // frame uv: the fields are read at uv - fieldShift
   float grain = 0.0f;
   float gloss = 0.0f;
   float ghost = 0.0f;

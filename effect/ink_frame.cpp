@@ -106,6 +106,7 @@ void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u) {
   setFloat(program, "uContours", u.contours);
   setFloat(program, "uContourAxis", u.contourAxis);
   setVec4(program, "uLineY", u.lineY);
+  setVec2(program, "uFieldShift", u.fieldShift);
   setFloat(program, "uGrain", u.grain);
   setFloat(program, "uGloss", u.gloss);
   setFloat(program, "uGhost", u.ghost);
@@ -179,6 +180,8 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
     }
   }
   geometry.blockTop = input.blockTop;
+  geometry.fieldShift[0] = input.fieldShift[0];
+  geometry.fieldShift[1] = input.fieldShift[1];
 
   const MainUniforms main = mainUniforms(params, look, geometry, clock);
 

@@ -25,6 +25,8 @@ struct InkFrameInput {
   // frame heights (y up), as left by the last title placement.
   const float* lineY = nullptr;
   float blockTop = 0.5f;
+  // How far the title moved since the fields were built, frame uv: they are read at uv - this.
+  float fieldShift[2] = {0.0f, 0.0f};
   float dtSeconds = 0.0f;  // the frame's time step
   bool newBeat = false;    // a beat started on this frame
 };

@@ -1,10 +1,12 @@
 #include "effect/ink_pipeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
 #include "effect/field_passes.h"
+#include "effect/field_shift.h"
 #include "effect/ink_frame.h"
 #include "effect/ink_sizes.h"
 #include "effect/param_table.h"
@@ -12,6 +14,7 @@
 #include "shell/frame_context.h"
 #include "shell/host_log.h"
 #include "text/coverage_mask.h"
+#include "text/glyph_mesh.h"
 #include "text/text_layout.h"
 #include "text/title_font.h"
 
@@ -24,6 +27,24 @@ constexpr uint32_t kLargestExtent = 1u << 16;
 
 int extentOf(uint32_t pixels) {
   return static_cast<int>(std::min(pixels, kLargestExtent));
+}
+
+// Returns the bounds of the mesh's quads, mask px.
+TitleBox titleBoxOf(const fx::GlyphMesh& mesh) {
+  TitleBox box;
+  for (const fx::GlyphVertex& v : mesh.vertices) {
+    const float x = v.posUV[0];
+    const float y = v.posUV[1];
+    if (!box.any) {
+      box = TitleBox{true, x, y, x, y};
+      continue;
+    }
+    box.minX = std::min(box.minX, x);
+    box.minY = std::min(box.minY, y);
+    box.maxX = std::max(box.maxX, x);
+    box.maxY = std::max(box.maxY, y);
+  }
+  return box;
 }
 
 }  // namespace
@@ -57,15 +78,25 @@ bool InkPipeline::rebuildFields(fx::GlState& gl, const FieldKey& key, const Plum
   // Layout only computes; the font's upload is the pipeline's.
   fx::ensureTitleFont(res.atlas, cache.placement, key.font);
   const fx::TitleInput title = titleInputOf(params, maskW, maskH);
+  TitleBox box;
   if (fx::placeTitle(title, res.atlas, res.mesh, cache.placement) > 0) {
     fx::drawCoverageMask(gl, res.inkMask, res.mesh, res.atlas, maskW, maskH);
     counts.glyphDraws = 1;
+    box = titleBoxOf(res.mesh);
   }
 
-  renderDistanceFields(gl, res, maskW, maskH, counts);
-  releaseFieldTemporaries(res);
+  // The quads hold every letter texel; a texel to each side for rounding.
+  LetterBounds bounds{0, 0, 0, 0};
+  if (box.any) {
+    bounds.colBegin = static_cast<int>(std::floor(box.minX)) - 1;
+    bounds.colEnd = static_cast<int>(std::ceil(box.maxX)) + 1;
+    bounds.rowBegin = static_cast<int>(std::floor(box.minY)) - 1;
+    bounds.rowEnd = static_cast<int>(std::ceil(box.maxY)) + 1;
+  }
+  renderDistanceFields(gl, res, maskW, maskH, counts, bounds);
 
   cache.key = key;
+  cache.titleBox = box;
   cache.dirty = false;
   cache.lastRebuild = counts;
   ++cache.rebuilds;
@@ -87,17 +118,24 @@ void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
                          const PlumoraParams& params) {
   const InkSizes sizes = inkSizes(extentOf(frame.width), extentOf(frame.height));
   const FieldKey key = fieldKeyOf(params, sizes.maskW, sizes.maskH);
-  if ((cache.dirty || key != cache.key) && !rebuildFields(gl, key, params)) {
+  // A move of the title alone keeps the fields: the composite reads them at an offset.
+  FieldShift shift;
+  if (!fieldsFollowTitle(cache, key, shift) && !rebuildFields(gl, key, params)) {
     reportMissingTarget("a render target of the distance fields", sizes.maskW, sizes.maskH);
     // The host's picture stays as it was; the animation keeps its pace for the next frame.
     advanceInkClock(clock, params.flowSpeed, frame.dt, frame.newBeat);
     ++skipped;
     return;
   }
+  // The placement of the last rebuild, moved with the title.
+  float lineY[4];
+  for (int i = 0; i < 4; ++i) lineY[i] = cache.placement.lineY[i] + shift.y;
   InkFrameInput input;
   input.sizes = &sizes;
-  input.lineY = cache.placement.lineY;
-  input.blockTop = cache.placement.blockTop;
+  input.lineY = lineY;
+  input.blockTop = cache.placement.blockTop + shift.y;
+  input.fieldShift[0] = shift.x;
+  input.fieldShift[1] = shift.y;
   input.dtSeconds = frame.dt;
   input.newBeat = frame.newBeat;
   if (!renderInkFrame(gl, res, input, params, clock)) {

@@ -15,9 +15,9 @@
 //   turbulence    RGBA16F linear   turbulence size
 //   glowA, glowB  RGBA16F linear   frame / 4  neon glow source and its blur; made on the first
 //                                              frame in the neon style
-//   seedA, seedB  RG32F   nearest  mask size  only during a rebuild
-//   reachScratch  RGBA16F nearest  mask size  only during a rebuild
-//   leanScratch   RGBA16F nearest  mask size  only during a rebuild
+//   seedA, seedB  RG32F   nearest  mask size  scratch of a rebuild, kept for the next one
+//   reachScratch  RGBA16F nearest  mask size  scratch of a rebuild, kept for the next one
+//   leanScratch   RGBA16F nearest  mask size  scratch of a rebuild, kept for the next one
 #pragma once
 
 #include "gl/render_target.h"
@@ -37,7 +37,7 @@ struct InkResources {
   fx::FontAtlas atlas;
   // Persistent targets.
   fx::RenderTarget coverageMask, letterSdf, reach, depth, lean, open, turbulence, glowA, glowB;
-  // Temporaries of a field rebuild; empty between rebuilds.
+  // Scratch targets of a field rebuild; kept between rebuilds while the mask size stays.
   fx::RenderTarget seedA, seedB, reachScratch, leanScratch;
 };
 

@@ -1,9 +1,20 @@
 // RenderTarget: framebuffer creation that leaves the caller's bindings as found.
 #include "gl/render_target.h"
 
+#include <atomic>
 #include <cassert>
 
 namespace fx {
+namespace {
+
+// Instances may run on several host threads; relaxed is enough for a count read between frames.
+std::atomic<unsigned long long> createdTextures{0};
+
+}  // namespace
+
+unsigned long long RenderTarget::textureCreations() {
+  return createdTextures.load(std::memory_order_relaxed);
+}
 
 RenderTarget::~RenderTarget() {
   assert(framebuffer == 0 && "RenderTarget destroyed without release() while GL was current");
@@ -12,6 +23,7 @@ RenderTarget::~RenderTarget() {
 bool RenderTarget::create(int widthPx, int heightPx, GLenum internal, GLenum filter, GLenum wrap) {
   release();
   if (widthPx <= 0 || heightPx <= 0) return false;
+  createdTextures.fetch_add(1, std::memory_order_relaxed);
   if (!color.create(widthPx, heightPx, internal, filter, wrap)) {
     color.release();
     return false;

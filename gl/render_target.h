@@ -29,6 +29,10 @@ class RenderTarget {
 
   // Tells whether there is no framebuffer (never created, released, or failed).
   bool empty() const { return framebuffer == 0; }
+
+  // Returns how many times create made a texture, over every target of the process: tests and
+  // benchmarks read the difference across frames to see that a steady state creates none.
+  static unsigned long long textureCreations();
 };
 
 }  // namespace fx

@@ -63,6 +63,9 @@ uniform vec3 uLine2;
 uniform vec3 uMirText;
 uniform float uLinePx;  // stroke width, frame pixels
 uniform float uPxH;     // one frame pixel, frame heights
+// How far the title moved since the fields were built, frame uv: the fields hold the title at
+// uv - uFieldShift. Zero right after a rebuild.
+uniform vec2 uFieldShift;
 
 in vec2 vUV;
 out vec4 fragColor;
@@ -108,16 +111,25 @@ vec4 reachAt(vec2 uv, float xw) {
   return texture(uReach, vec2(xw, uv.y)) + (1.0 - open) * (8.0 * uMaskH);
 }
 
+// Returns where the fields hold frame point uc (0..1): uc - uFieldShift, kept on the fields.
+vec2 fieldAt(vec2 uc) {
+  return clamp(uc - uFieldShift, 0.0, 1.0);
+}
+
 // Returns the ink field at frame point uv, which may lie outside 0..1.
 Ink field(vec2 uv) {
   vec2 P = vec2(uv.x * uAspect, uv.y);
   vec2 uc = clamp(uv, 0.0, 1.0);
   float ex = uv.y - uc.y;  // > 0 above the frame, < 0 below
 
-  vec2 sd = texture(uSdf, uc).rg;
+  // Beyond the edge of the fields (a title moved since they were built) the letters keep falling
+  // with the distance to that edge, as outside the frame.
+  vec2 fc = fieldAt(uc);
+  vec2 fx = uc - uFieldShift - fc;  // uv beyond the fields' edge; 0 inside them
+  vec2 sd = texture(uSdf, fc).rg;
   Ink k;
   // Outside the frame the letters keep falling with the distance to it.
-  float outside = sd.x + length(uv - uc);  // distance to the letters, frame heights
+  float outside = sd.x + length(uv - uc) + length(vec2(fx.x * uAspect, fx.y));
   k.letters = -outside;
   k.lid = sd.y;
   k.ink1 = -1.0;
@@ -132,12 +144,15 @@ Ink field(vec2 uv) {
 
   // The sideways lean of the tongues is baked into the lean texture; the turbulence wobbles them.
   float xw = uc.x + (tb.r + tb.b) * 0.006 / uAspect;
-  vec4 R = reachAt(uc, xw);
-  float above = max(ex, 0.0);
-  float below = max(-ex, 0.0);
+  // The lean read where the fields hold the wobbled column; beyond their side edge it grows by the
+  // lean's cost, 3 mask px per mask px, beyond the top or bottom as beyond the frame.
+  float xf = clamp(xw, 0.0, 1.0) - uFieldShift.x;
+  vec4 R = reachAt(fc, clamp(xf, 0.0, 1.0)) + 3.0 * abs(xf - clamp(xf, 0.0, 1.0)) * uAspect * uMaskH;
+  float above = max(ex + fx.y, 0.0);
+  float below = max(-ex - fx.y, 0.0);
   R = R / uMaskH + vec4(above, above, below, below);
 
-  vec2 D = texture(uDepth, uc).rg / uMaskH;  // depth below the letter's top, above its bottom
+  vec2 D = texture(uDepth, fc).rg / uMaskH;  // depth below the letter's top, above its bottom
   bool l2 = k.lid >= 0.5;
 
   // The band of the point's line, by position when Line 2 lies wholly below Line 1: the line id

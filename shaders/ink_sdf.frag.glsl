@@ -1,15 +1,18 @@
 #version 410 core
 // ink_sdf: the letter distance field from the flooded seeds and the coverage mask.
 // Uniforms: uSeeds (final seed texture, RG = nearest boundary point in mask pixels, y up),
-// uMask (coverage mask: R coverage, A line id 0.25 / 0.75), uMaskH (mask height in pixels).
+// uMask (coverage mask: R coverage, A line id 0.25 / 0.75), uMaskH (mask height in pixels),
+// uFarPx (mask px: distances are held at most this; a flood started short of the whole mask
+// leaves far texels without a seed, and they hold it too).
 // Drawn as a full-screen triangle into a target of the mask's size.
 // Output: R = signed distance to the letter boundary in frame heights (mask pixels / uMaskH),
 // negative inside the letters; G = line id of the letter at the nearest boundary point (0 when
-// there is none). Without any seed the distance is 1e4 - 0.5 pixels.
+// there is none). Without any seed the distance is uFarPx (1e4 - 0.5 pixels for a whole flood).
 
 uniform sampler2D uSeeds;
 uniform sampler2D uMask;
 uniform float uMaskH;
+uniform float uFarPx;
 
 out vec4 fragColor;
 
@@ -36,7 +39,7 @@ void main() {
   vec2 seed = texelFetch(uSeeds, p, 0).xy;
   vec4 m = texelFetch(uMask, p, 0);
   bool hasSeed = seed.x > -1e5;
-  float d = hasSeed ? length(seed - (vec2(p) + 0.5)) : 1e4 - 0.5;
+  float d = hasSeed ? min(length(seed - (vec2(p) + 0.5)), uFarPx) : uFarPx;
   float sd = m.r >= 0.5 ? -d : d;
   float lineId = hasSeed ? lineIdAt(seed) : 0.0;
   fragColor = vec4(sd / uMaskH, lineId, 0.0, 1.0);

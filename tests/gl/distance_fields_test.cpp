@@ -388,6 +388,38 @@ TEST_F(DistanceFieldsTest, FieldsMatchBruteForceOnHandMadeMasks) {
   }
 }
 
+// Passes limited to the letters' columns (and the depth to their rows) leave the same fields as
+// passes over the whole mask, also when the kept scratch targets hold another mask's values.
+TEST_F(DistanceFieldsTest, PassesWithinTheLetterBoundsMatchBruteForce) {
+  for (const MaskCase& c : handMadeMasks()) {
+    SCOPED_TRACE(c.name);
+    const Mask& m = c.mask;
+    LetterBounds bounds{m.w, 0, m.h, 0};
+    for (int y = 0; y < m.h; ++y) {
+      for (int x = 0; x < m.w; ++x) {
+        if (!m.inside(x, y)) continue;
+        bounds.colBegin = std::min(bounds.colBegin, x);
+        bounds.colEnd = std::max(bounds.colEnd, x + 1);
+        bounds.rowBegin = std::min(bounds.rowBegin, y);
+        bounds.rowEnd = std::max(bounds.rowEnd, y + 1);
+      }
+    }
+    // Scratch targets full of other values: the fields of a mask with letters everywhere.
+    Mask full = blankMask(m.w, m.h);
+    for (size_t i = 0; i < full.rgba.size(); i += 4) full.rgba[i] = 255;
+    FieldPassCounts counts;
+    ASSERT_TRUE(prepareFieldTargets(res, m.w, m.h));
+    upload(res.coverageMask, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, full.rgba.data());
+    renderDistanceFields(gl, res, m.w, m.h, counts);
+    upload(res.coverageMask, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, m.rgba.data());
+    renderDistanceFields(gl, res, m.w, m.h, counts, bounds);
+    const std::vector<float> reach = read(res.reach);
+    expectFieldsMatch(m, c.exact, read(res.letterSdf), reach, read(res.depth));
+    expectLeanMatches(m, reach, read(res.lean), read(res.open));
+    releaseFieldTemporaries(res);
+  }
+}
+
 // The open-side flags close the hole of a ring for the ink of its line in both directions, and
 // open the letter texels on the ring's outer side (the ink covers the anti-aliased edge there).
 TEST_F(DistanceFieldsTest, OpenFlagsCloseCountersAndOpenTheOuterRim) {
@@ -544,12 +576,13 @@ TEST_F(DistanceFieldsTest, PassCountsFollowTheMaskSize) {
     int w, h;
     int flood, reach, lean;
   };
-  // Flood: log2 of the smallest power of two >= 2 covering both dimensions. Column runs: 1 initial
-  // pass + propagation passes (steps 1, 2, 4, ... below the height) + 1 copy when they end in the
-  // scratch target (an odd number of propagation passes). Lean: the seed, sideways steps 1, 2, 4,
-  // ... below the width, and the open-side flags.
-  const Case cases[] = {{1920, 1080, 11, 13, 13}, {1280, 720, 11, 11, 13}, {640, 480, 10, 11, 12},
-                        {64, 64, 6, 7, 8},        {65, 64, 7, 7, 9},       {64, 65, 7, 9, 8},
+  // Flood: from the step that carries seeds 0.32 mask heights (at least 64 px), down to 1; masks
+  // within 128 x 128 keep the whole flood (log2 of the smallest power of two >= 2 covering both
+  // dimensions). Column runs: 1 initial pass + propagation passes (steps 1, 2, 4, ... below the
+  // height) + 1 copy when they end in the scratch target (an odd number of propagation passes).
+  // Lean: the seed, sideways steps 1, 2, 4, ... below the width, and the open-side flags.
+  const Case cases[] = {{1920, 1080, 9, 13, 13}, {1280, 720, 8, 11, 13}, {640, 480, 8, 11, 12},
+                        {64, 64, 6, 7, 8},       {65, 64, 7, 7, 9},      {64, 65, 7, 9, 8},
                         {1, 1, 1, 3, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);

@@ -2,11 +2,13 @@
 // re-initialisation), what it draws, and what a frame does when a render target cannot be made.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "effect/field_passes.h"
 #include "effect/ink_pipeline.h"
 #include "effect/ink_resources.h"
 #include "effect/plumora.h"
@@ -78,8 +80,10 @@ TEST_F(FieldRebuildTest, RebuildsOnlyWhenTheKeyChanges) {
       {"Tracking", number(Plumora::kTracking, 0.05f), 640, 360, true},
       {"Letter Width", number(Plumora::kLetterWidth, 0.9f), 640, 360, true},
       {"Line Gap", number(Plumora::kLineGap, 0.1f), 640, 360, true},
-      {"Position X", number(Plumora::kPositionX, 0.4f), 640, 360, true},
-      {"Position Y", number(Plumora::kPositionY, 0.6f), 640, 360, true},
+      // The title stays clear of the edges: the fields follow it by an offset.
+      {"Position X", number(Plumora::kPositionX, 0.4f), 640, 360, false},
+      {"Position Y", number(Plumora::kPositionY, 0.6f), 640, 360, false},
+      {"Position X onto the left edge", number(Plumora::kPositionX, 0.1f), 640, 360, true},
       {"look parameters only",
        [](Plumora& p) {
          p.setFloatParameter(Plumora::kStreams, 0.9f);
@@ -106,13 +110,122 @@ TEST_F(FieldRebuildTest, RebuildsOnlyWhenTheKeyChanges) {
   EXPECT_EQ(res.letterSdf.color.height, 720);
 }
 
+TEST_F(FieldRebuildTest, RebuildsAtOneSizeCreateNoTexture) {
+  const auto created = [] { return fx::RenderTarget::textureCreations(); };
+  frame(160, 90);  // first frame: every target made once
+  struct Step {
+    const char* name;
+    const char* line1;
+    int width, height;
+    bool rebuild;
+    bool creates;
+  };
+  const Step steps[] = {
+      {"steady frame", "HIGH RISK", 160, 90, false, false},
+      {"new text, same size", "HIGH RISE", 160, 90, true, false},
+      {"new text again", "HIGH RISK", 160, 90, true, false},
+      {"new mask size", "HIGH RISK", 200, 90, true, true},
+      {"new text at the new size", "LOW RISK", 200, 90, true, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    effect.setTextParameter(Plumora::kLine1, step.line1);
+    const uint64_t rebuildsBefore = cache().rebuilds;
+    const unsigned long long before = created();
+    frame(step.width, step.height);
+    EXPECT_EQ(cache().rebuilds - rebuildsBefore, step.rebuild ? 1u : 0u);
+    if (step.creates) {
+      EXPECT_GT(created(), before);
+    } else {
+      EXPECT_EQ(created(), before);
+    }
+  }
+  const InkResources& res = effect.pipeline().resources();
+  EXPECT_FALSE(res.seedA.empty() || res.seedB.empty() || res.reachScratch.empty() ||
+               res.leanScratch.empty());
+}
+
+// The flood started at the farthest distance the composite reads gives, texel for texel, the
+// field of a flood over the whole mask wherever that is nearer than the cap, and the cap beyond.
+TEST_F(FieldRebuildTest, ShortFloodMatchesTheWholeFloodUpToTheCap) {
+  using ReadPixelsFn = void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+  const auto readPixels = reinterpret_cast<ReadPixelsFn>(fx::resolveGlProc("glReadPixels"));
+  ASSERT_NE(readPixels, nullptr);
+  InkResources& res = effect.pipeline().resources();
+  const auto readSdf = [&](int w, int h) {
+    std::vector<float> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    fx::glBindFramebuffer(GL_FRAMEBUFFER, res.letterSdf.framebuffer);
+    readPixels(0, 0, w, h, GL_RGBA, GL_FLOAT, out.data());
+    fx::glBindFramebuffer(GL_FRAMEBUFFER, context.framebuffer());
+    return out;
+  };
+  struct Case {
+    int width, height;
+    float font, size;
+    const char* line1;
+    const char* line2;
+  };
+  const Case cases[] = {
+      {640, 360, 0.0f, 0.13f, "HIGH RISK", "NO FUN"},
+      {1280, 720, 3.0f, 0.25f, "WAVE", "OQ&"},
+      {1920, 1080, 5.0f, 0.4f, "MO", "W"},  // the largest letters: the deepest insides
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", font " << c.font);
+    effect.setFloatParameter(Plumora::kFont, c.font);
+    effect.setFloatParameter(Plumora::kSize, c.size);
+    effect.setTextParameter(Plumora::kLine1, c.line1);
+    effect.setTextParameter(Plumora::kLine2, c.line2);
+    frame(c.width, c.height);
+    const int w = res.letterSdf.color.width;
+    const int h = res.letterSdf.color.height;
+    const FloodPlan plan = floodPlan(w, h, FloodRange::kFarthestUsed);
+    ASSERT_LT(plan.startStep, floodPlan(w, h, FloodRange::kWholeMask).startStep);
+    const std::vector<float> shortFlood = readSdf(w, h);
+
+    FieldPassCounts counts;
+    effect.glState.beginFrame(context.framebuffer());
+    renderDistanceFields(effect.glState, res, w, h, counts, LetterBounds{}, FloodRange::kWholeMask);
+    effect.glState.endFrame();
+    const std::vector<float> whole = readSdf(w, h);
+
+    const float cap = plan.farPx / static_cast<float>(h);
+    int capped = 0;
+    int failures = 0;
+    for (size_t i = 0; i < whole.size() && failures < 8; i += 4) {
+      const bool beyond = std::fabs(whole[i]) * static_cast<float>(h) >= plan.farPx - 0.5f;
+      bool ok = false;
+      if (!beyond) {
+        ok = shortFlood[i] == whole[i] && shortFlood[i + 1] == whole[i + 1];
+      } else {
+        ++capped;
+        // Either the same distance (just short of the cap) or the cap, to a mask px.
+        ok = shortFlood[i] == whole[i] ||
+             (std::fabs(std::fabs(shortFlood[i]) - cap) <= 1.0f / static_cast<float>(h) &&
+              (shortFlood[i] < 0.0f) == (whole[i] < 0.0f));
+      }
+      if (!ok) {
+        ++failures;
+        ADD_FAILURE() << "texel (" << (i / 4) % static_cast<size_t>(w) << ", "
+                      << (i / 4) / static_cast<size_t>(w) << "): short flood " << shortFlood[i]
+                      << ", " << shortFlood[i + 1] << "; whole flood " << whole[i] << ", "
+                      << whole[i + 1] << "; cap " << cap;
+      }
+    }
+    EXPECT_GT(capped, 0) << "nothing lay beyond the cap: the case proves little";
+  }
+}
+
 TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
   struct Case {
     int width, height;
     int flood, column;  // column: initial pass + propagation + copy, per run
+    int depth;          // the same, with steps below the height of the title's rows only
     int lean;           // seed + sideways steps 1, 2, 4, ... below the mask width + flags
   };
-  const Case cases[] = {{1920, 1080, 11, 13, 13}, {1280, 720, 11, 11, 13}, {640, 480, 10, 11, 12}};
+  // The default title's quads span about a third of the mask height.
+  const Case cases[] = {
+      {1920, 1080, 9, 13, 11, 13}, {1280, 720, 8, 11, 9, 13}, {640, 480, 8, 11, 9, 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     frame(c.width, c.height);
@@ -122,11 +235,11 @@ TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
     EXPECT_EQ(n.floodPasses, c.flood);
     EXPECT_EQ(n.sdfPasses, 1);
     EXPECT_EQ(n.reachPasses, c.column);
-    EXPECT_EQ(n.depthPasses, c.column);
+    EXPECT_EQ(n.depthPasses, c.depth);
     EXPECT_EQ(n.leanPasses, c.lean);
   }
   frame(1920, 1080);
-  EXPECT_EQ(cache().lastRebuild.total(), 53);
+  EXPECT_EQ(cache().lastRebuild.total(), 49);
 }
 
 TEST_F(FieldRebuildTest, EmptyTitleDrawsNoGlyphsAndKeepsThePlacement) {
@@ -206,9 +319,11 @@ TEST_F(FieldRebuildTest, MissingRenderTargetSkipsTheFrameAndLeavesTheHostPicture
     EXPECT_EQ(failing::callsBeforeFailure, -1) << "the failure was not reached";
     EXPECT_EQ(effect.pipeline().skippedFrames(), skippedBefore + 1);
     EXPECT_EQ(cache().dirty, k < 10);
+    // A failed preparation lets go of the scratch targets; after a complete rebuild they stay.
     const InkResources& res = effect.pipeline().resources();
-    EXPECT_TRUE(res.seedA.empty() && res.seedB.empty() && res.reachScratch.empty() &&
-                res.leanScratch.empty());
+    EXPECT_EQ(res.seedA.empty() && res.seedB.empty() && res.reachScratch.empty() &&
+                  res.leanScratch.empty(),
+              k < 10);
     std::vector<uint8_t> after;
     ASSERT_TRUE(context.readPixels(after));
     EXPECT_EQ(after, cleared) << "the host picture changed";

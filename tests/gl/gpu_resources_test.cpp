@@ -95,7 +95,9 @@ TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObjec
     fx::RenderTarget* target;
     GLenum format;
     int width, height;
+    GLenum filter = GL_LINEAR;
   };
+  // The scratch targets of the rebuild stay for the next rebuild at this size.
   const Expected persistent[] = {
       {"coverage mask", &res.coverageMask, GL_RGBA8, 1920, 1080},
       {"letter distance field", &res.letterSdf, GL_RG16F, 1920, 1080},
@@ -104,6 +106,10 @@ TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObjec
       {"lean", &res.lean, GL_RGBA16F, 1920, 1080},
       {"open-side flags", &res.open, GL_RGBA8, 1920, 1080},
       {"turbulence", &res.turbulence, GL_RGBA16F, 768, 972},
+      {"seed A", &res.seedA, GL_RG32F, 1920, 1080, GL_NEAREST},
+      {"seed B", &res.seedB, GL_RG32F, 1920, 1080, GL_NEAREST},
+      {"reach scratch", &res.reachScratch, GL_RGBA16F, 1920, 1080, GL_NEAREST},
+      {"lean scratch", &res.leanScratch, GL_RGBA16F, 1920, 1080, GL_NEAREST},
   };
   auto getTexParameteriv =
       reinterpret_cast<GetTexParameterivFn>(fx::resolveGlProc("glGetTexParameteriv"));
@@ -120,13 +126,10 @@ TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObjec
     glBindTexture(GL_TEXTURE_2D, e.target->color.name);
     getTexParameteriv(GL_TEXTURE_2D, kTextureMinFilter, &filter);
     glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(filter, static_cast<GLint>(GL_LINEAR));
+    EXPECT_EQ(filter, static_cast<GLint>(e.filter));
     textures.push_back(e.target->color.name);
     framebuffers.push_back(e.target->framebuffer);
   }
-  EXPECT_TRUE(res.seedA.empty() && res.seedB.empty() && res.reachScratch.empty() &&
-              res.leanScratch.empty())
-      << "temporaries outlived the rebuild";
   ASSERT_NE(res.atlas.texture.name, 0u);
   textures.push_back(res.atlas.texture.name);
   EXPECT_EQ(effect.pipeline().fieldCache().placement.loadedFont, 7);

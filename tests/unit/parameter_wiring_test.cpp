@@ -141,10 +141,11 @@ bool names(std::string_view expected, std::string_view word) {
 // Words no parameter moves: frame size, placement and constants.
 const std::vector<std::string>& frameDrivenWords() {
   static const std::vector<std::string> words = {
-      "turb.uSize", "turb.uAspect",      "turb.uSpanY",    "main.uBody",
-      "main.uGapT", "main.uSpanY",       "main.uAspect",   "main.uMaskH",
-      "main.uPxH",  "main.uContourAxis", "main.uLineY[0]", "main.uLineY[2]",
-      "key.maskW",  "key.maskH",         "title.maskW",    "title.maskH",
+      "turb.uSize",          "turb.uAspect",        "turb.uSpanY",    "main.uBody",
+      "main.uGapT",          "main.uSpanY",         "main.uAspect",   "main.uMaskH",
+      "main.uPxH",           "main.uContourAxis",   "main.uLineY[0]", "main.uLineY[2]",
+      "key.maskW",           "key.maskH",           "title.maskW",    "title.maskH",
+      "main.uFieldShift[0]", "main.uFieldShift[1]",
   };
   return words;
 }

@@ -82,6 +82,7 @@ inline const std::vector<Member>& mainMembers() {
         member("uContours", &MainUniforms::contours),
         member("uContourAxis", &MainUniforms::contourAxis),
         member("uLineY", &MainUniforms::lineY),
+        member("uFieldShift", &MainUniforms::fieldShift),
         member("uGrain", &MainUniforms::grain),
         member("uGloss", &MainUniforms::gloss),
         member("uGhost", &MainUniforms::ghost),
