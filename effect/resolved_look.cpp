@@ -15,7 +15,8 @@ int optionNumber(float value) {
 
 ResolvedLook resolveLook(std::span<const float> values) {
   const auto at = [values](int index) {
-    return static_cast<std::size_t>(index) < values.size() ? values[index] : 0.0f;
+    const auto i = static_cast<std::size_t>(index);
+    return i < values.size() ? values[i] : 0.0f;
   };
   const auto colorAt = [&at](int redIndex) {
     return Rgb{at(redIndex), at(redIndex + 1), at(redIndex + 2)};

@@ -243,7 +243,7 @@ TEST(InkClockTest, ThirtyDaysOnTheClockStillStepSmoothly) {
   for (const double days : {0.0, 15.5 / 24.0, 106.0 / 24.0, 30.0}) {
     SCOPED_TRACE(testing::Message() << days << " days");
     InkClock clock;
-    clock.time = days * 86400.0 * p.flowSpeed;
+    clock.time = days * 86400.0 * static_cast<double>(p.flowSpeed);
     const auto before = clock.time;
     const float shaderBefore = turbUniforms(p, ResolvedLook{}, g, clock).time;
     for (int frame = 0; frame < 60; ++frame) advanceInkClock(clock, p.flowSpeed, dt, false);
