@@ -37,7 +37,9 @@ build-windows: deps
 test-default: build
 	ctest --preset default -j $(JOBS)
 
-# Also runs each fuzz target for about a minute (PLUMORA_FUZZ_SECONDS in build-asan/).
+# The unit and plugin tiers and the fuzz targets (the build preset makes only those; the GL and
+# golden tiers run in test-default). Also runs each fuzz target for about a minute
+# (PLUMORA_FUZZ_SECONDS in build-asan/).
 test-asan: build-asan
 	ctest --preset asan -j $(JOBS)
 

@@ -466,6 +466,7 @@ bool findParameter(int& index, const std::vector<FrameDriver::Parameter>& parame
     return true;
   }
   std::vector<std::string> names;
+  names.reserve(parameters.size());
   for (const auto& p : parameters) names.push_back(p.name);
   error = "no parameter named " + quoted(name) + suggestion(name, names) +
           " (--list-params lists them all)";
