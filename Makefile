@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc)
 MAKE_START := $(shell date +%s)
 
 .PHONY: all deps deps-web build build-asan build-tsan build-windows demo test test-default test-asan test-tsan \
-	test-windows-build test-windows test-web-shaders test-web web web-serve fuzz soak clean
+	test-windows-build test-windows test-web-shaders test-web web web-serve fuzz soak clean format-check \
+	format tidy
 
 all: build
 
@@ -36,7 +37,9 @@ build-windows: deps
 test-default: build
 	ctest --preset default -j $(JOBS)
 
-# Also runs each fuzz target for about a minute (PLUMORA_FUZZ_SECONDS in build-asan/).
+# The unit and plugin tiers and the fuzz targets (the build preset makes only those; the GL and
+# golden tiers run in test-default). Also runs each fuzz target for about a minute
+# (PLUMORA_FUZZ_SECONDS in build-asan/).
 test-asan: build-asan
 	ctest --preset asan -j $(JOBS)
 
@@ -48,7 +51,8 @@ test-tsan: build-tsan
 test-windows-build: build-windows
 	bash scripts/check-dll.sh build-win/Plumora.dll
 
-# The DLL run for real: a Windows host process under Wine, WGL, frames compared with the Linux
+# The DLL run for real (it makes and checks the same DLL as test-windows-build, so `make test` runs
+# only this one): a Windows host process under Wine, WGL, frames compared with the Linux
 # renders. Installs Wine and Xvfb first (about 1.1 GB, under a minute). Inside `make test` it
 # adds about one and a half minutes on two cores (cross build of the host program, Wine run).
 test-windows:
@@ -67,7 +71,19 @@ test-web: web build
 	node web/tests/page_modules_test.mjs
 	timeout 2400 /usr/bin/python3 web/tests/browser/studio_browser_test.py -v
 
-test: test-default test-asan test-tsan test-windows-build test-windows test-web-shaders test-web
+# Every C and C++ file as clang-format writes it (.clang-format); `make format` rewrites them.
+format-check: deps
+	bash scripts/check-format.sh
+
+format: deps
+	bash scripts/check-format.sh --fix
+
+# clang-tidy (.clang-tidy) over the core's sources as the default preset compiles them; any
+# finding fails. About a minute on two cores.
+tidy: build
+	JOBS=$(JOBS) bash scripts/run-tidy.sh build
+
+test: format-check test-default tidy test-asan test-tsan test-windows test-web-shaders test-web
 	@echo "make test: all tiers passed"
 
 # Frame costs of the built plug-in at 1920x1080 on Mesa's software renderer, printed at the end as

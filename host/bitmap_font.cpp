@@ -132,7 +132,7 @@ void BitmapFont::drawText(std::uint8_t* rgba, int width, int height, int x, int 
           for (int dx = 0; dx < scale; ++dx) {
             const int px = left + column * scale + dx;
             if (px < 0 || px >= width) continue;
-            std::uint8_t* p = rgba + (static_cast<std::size_t>(py) * width + px) * 4;
+            std::uint8_t* p = rgba + static_cast<std::size_t>(py * width + px) * 4;
             std::copy(color, color + 3, p);
             p[3] = 255;
           }

@@ -17,7 +17,7 @@ ContactSheet::ContactSheet(int columnCount, int rowCount, int tileWidth, int til
       strip(BitmapFont::kRows * scale + 2 * gap),
       widthPx(columns * tileW + (columns + 1) * gap),
       heightPx(gap + rows * (tileH + strip)) {
-  rgba.resize(static_cast<std::size_t>(widthPx) * heightPx * 4);
+  rgba.resize(static_cast<std::size_t>(widthPx) * static_cast<std::size_t>(heightPx) * 4);
   for (std::size_t i = 0; i < rgba.size(); i += 4) {
     std::copy(kBackground, kBackground + 3, &rgba[i]);
     rgba[i + 3] = 255;
@@ -38,8 +38,8 @@ void ContactSheet::place(int slot, const std::uint8_t* premultipliedRgba,
   const int left = tileLeft(slot);
   const int top = tileTop(slot);
   for (int y = 0; y < tileH; ++y) {
-    const std::uint8_t* src = premultipliedRgba + static_cast<std::size_t>(y) * tileW * 4;
-    std::uint8_t* dst = &rgba[(static_cast<std::size_t>(top + y) * widthPx + left) * 4];
+    const std::uint8_t* src = premultipliedRgba + static_cast<std::size_t>(y * tileW) * 4;
+    std::uint8_t* dst = &rgba[static_cast<std::size_t>((top + y) * widthPx + left) * 4];
     for (int x = 0; x < tileW; ++x, src += 4, dst += 4) {
       const int keep = 255 - src[3];  // premultiplied "over": src + background * (1 - alpha)
       for (int c = 0; c < 3; ++c) {

@@ -12,7 +12,7 @@ class ContactSheet {
  public:
   // A columns x rows grid of tileWidth x tileHeight px tiles. The gap and caption strip scale with
   // the tile width, so a sheet of small tiles stays legible.
-  ContactSheet(int columns, int rows, int tileWidth, int tileHeight);
+  ContactSheet(int columnCount, int rowCount, int tileWidth, int tileHeight);
 
   // Composites a tile's premultiplied RGBA8 pixels (rows top-down, tileWidth x tileHeight) over
   // the sheet's background into slot `slot` (row-major) and writes `caption` centred under it.

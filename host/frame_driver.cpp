@@ -155,7 +155,7 @@ bool FrameDriver::frame() {
   }
   if (tempoBpm > 0.0f) {
     const double beatsPerBar = 4.0;
-    const double bars = timeSeconds * tempoBpm / 60.0 / beatsPerBar;
+    const double bars = timeSeconds * static_cast<double>(tempoBpm) / 60.0 / beatsPerBar;
     module.setBeat(instanceId, tempoBpm, static_cast<float>(bars - std::floor(bars)));
   }
   module.setTime(instanceId, timeSeconds);

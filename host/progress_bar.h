@@ -10,8 +10,8 @@ namespace fx::host {
 
 class ProgressBar {
  public:
-  // `total` frames are expected; `enabled` is usually isTerminal(stream).
-  ProgressBar(std::FILE* stream, int total, bool enabled);
+  // `frames` frames are expected; `on` is usually isTerminal(out).
+  ProgressBar(std::FILE* out, int frames, bool on);
 
   // Records that `done` frames are finished; redraws at most ten times a second and on the last.
   void update(int done);

@@ -37,7 +37,7 @@ void unpremultiply(std::vector<std::uint8_t>& rgba) {
   for (std::size_t i = 0; i < rgba.size(); i += 4) {
     const int a = rgba[i + 3];
     if (a == 255) continue;
-    for (int c = 0; c < 3; ++c) {
+    for (std::size_t c = 0; c < 3; ++c) {
       rgba[i + c] =
           a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255, (rgba[i + c] * 255 + a / 2) / a));
     }
@@ -102,9 +102,10 @@ void printParameters(std::FILE* out, const PluginModule& module, const FrameDriv
                          : "?";
     } else {
       char text[64];
-      std::snprintf(text, sizeof text, "%g", p.defaultValue);
+      std::snprintf(text, sizeof text, "%g", static_cast<double>(p.defaultValue));
       shownDefault = text;
-      std::snprintf(text, sizeof text, "%g..%g", p.min, p.max);
+      std::snprintf(text, sizeof text, "%g..%g", static_cast<double>(p.min),
+                    static_cast<double>(p.max));
       range = text;
     }
     std::string labels;
@@ -148,7 +149,8 @@ bool drawFrame(FrameDriver& driver, const Automation& automation, int n, int cou
   const float t = count > 1 ? static_cast<float>(n) / static_cast<float>(count - 1) : 0.0f;
   for (const RampPlan& ramp : automation.ramps) {
     char value[32];
-    std::snprintf(value, sizeof value, "%.9g", ramp.from + (ramp.to - ramp.from) * t);
+    std::snprintf(value, sizeof value, "%.9g",
+                  static_cast<double>(ramp.from + (ramp.to - ramp.from) * t));
     if (!driver.set(ramp.name, value)) {
       error = driver.error();
       return false;

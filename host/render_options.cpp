@@ -121,8 +121,8 @@ bool isNumberType(std::uint32_t type) {
 
 bool checkRange(const FrameDriver::Parameter& p, double value, std::string_view shown,
                 std::string& error) {
-  const double low = std::min(p.min, p.max);
-  const double high = std::max(p.min, p.max);
+  const auto low = static_cast<double>(std::min(p.min, p.max));
+  const auto high = static_cast<double>(std::max(p.min, p.max));
   if (value >= low - 1e-6 && value <= high + 1e-6) return true;
   error = quoted(p.name) + " takes a number from " + numberText(low) + " to " + numberText(high) +
           ", got " + quoted(shown);
@@ -466,6 +466,7 @@ bool findParameter(int& index, const std::vector<FrameDriver::Parameter>& parame
     return true;
   }
   std::vector<std::string> names;
+  names.reserve(parameters.size());
   for (const auto& p : parameters) names.push_back(p.name);
   error = "no parameter named " + quoted(name) + suggestion(name, names) +
           " (--list-params lists them all)";
@@ -529,7 +530,7 @@ bool resolveSetting(std::vector<std::pair<std::string, std::string>>& out,
       error = "a colour is #rrggbb with six hex digits (e.g. #ff3300), got " + quoted(value);
       return false;
     }
-    for (int c = 0; c < 3; ++c) {
+    for (std::size_t c = 0; c < 3; ++c) {
       out.emplace_back(parameters[static_cast<std::size_t>(at) + c].name,
                        numberText(rgb[c] / 255.0));
     }
@@ -555,8 +556,9 @@ bool resolveRamp(int& index, const std::vector<FrameDriver::Parameter>& paramete
     error = "--ramp moves number parameters only; " + quoted(p.name) + " is not one";
     return false;
   }
-  return checkRange(p, ramp.from, numberText(ramp.from), error) &&
-         checkRange(p, ramp.to, numberText(ramp.to), error);
+  const auto from = static_cast<double>(ramp.from);
+  const auto to = static_cast<double>(ramp.to);
+  return checkRange(p, from, numberText(from), error) && checkRange(p, to, numberText(to), error);
 }
 
 }  // namespace fx::host

@@ -36,7 +36,7 @@ class VideoEncoder {
   // Starts ffmpeg. False with an error that says what to do (a missing ffmpeg suggests installing
   // it, --ffmpeg or a PNG sequence; an ffmpeg whose encoder list lacks the codec's encoder says
   // so before any frame is drawn).
-  bool open(const std::string& program, VideoCodec codec, int width, int height, double fps,
+  bool open(const std::string& ffmpeg, VideoCodec codec, int width, int height, double fps,
             const std::string& path, std::string& error);
 
   // Sends one frame of width x height x 4 bytes; false when ffmpeg stopped reading.

@@ -23,7 +23,7 @@ want() {  # want <package>: queue the package when dpkg does not have it install
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed' || need+=("$1")
 }
 
-for pkg in cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
+for pkg in cmake ninja-build g++ clang libclang-rt-14-dev clang-format clang-tidy pkg-config \
   libstb-dev libgtest-dev libgmock-dev libbenchmark-dev \
   libegl-dev libgl-dev libopengl-dev \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \

@@ -81,13 +81,17 @@ class FxPlugin : public CFFGLPlugin {
   // True once after one or more rising edges of an Event parameter; false for other indices.
   bool consumeEvent(int index);
   int paramCount() const { return static_cast<int>(paramDefs.size()); }
-  const ParamDef& paramDef(int index) const { return paramDefs[index]; }
-  float paramValue(int index) const { return paramValues[index]; }
-  const std::string& paramText(int index) const { return paramTexts[index]; }
-  std::uint64_t paramTextRevision(int index) const { return textRevisions[index]; }
+  const ParamDef& paramDef(int index) const { return paramDefs[static_cast<std::size_t>(index)]; }
+  float paramValue(int index) const { return paramValues[static_cast<std::size_t>(index)]; }
+  const std::string& paramText(int index) const {
+    return paramTexts[static_cast<std::size_t>(index)];
+  }
+  std::uint64_t paramTextRevision(int index) const {
+    return textRevisions[static_cast<std::size_t>(index)];
+  }
   // Every current number value, by parameter index.
   std::span<const float> paramValueSpan() const { return paramValues; }
-  int eventCount(int index) const { return eventCounts[index]; }
+  int eventCount(int index) const { return eventCounts[static_cast<std::size_t>(index)]; }
   const PluginDescriptor& pluginDescriptor() const { return descriptor; }
 
   // Replaces the clock's source of "now" (tests).

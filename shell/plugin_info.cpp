@@ -33,6 +33,7 @@ constexpr char kAbout[] = "ZulVJ - Zul FX";
 // Copies at most `capacity` characters of `text`; the record starts zeroed, so a shorter text
 // ends in zero bytes and a text of exactly `capacity` characters has none.
 void copyField(char* field, std::size_t capacity, const char* text) {
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): fixed-width field, zero-padded
   std::memcpy(field, text, std::min(std::strlen(text), capacity));
 }
 

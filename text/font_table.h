@@ -33,13 +33,13 @@ struct KerningPair {
 static_assert(sizeof(KerningPair) == 12, "kerning tables are read in place: the layout is fixed");
 
 struct FontDescriptor {
-  const char* name;               // identifier without spaces, e.g. "InterBold"
-  const std::uint8_t* png;        // the atlas PNG file
-  std::uint64_t pngSize;          // bytes
-  std::uint32_t atlasWidth;       // px; equals the PNG's width
-  std::uint32_t atlasHeight;      // px; equals the PNG's height
-  float pxRange;                  // distance range in atlas px (10 for every built-in face)
-  const GlyphRecord* glyphs;      // the first 95 records are U+0020..U+007E in order
+  const char* name;           // identifier without spaces, e.g. "InterBold"
+  const std::uint8_t* png;    // the atlas PNG file
+  std::uint64_t pngSize;      // bytes
+  std::uint32_t atlasWidth;   // px; equals the PNG's width
+  std::uint32_t atlasHeight;  // px; equals the PNG's height
+  float pxRange;              // distance range in atlas px (10 for every built-in face)
+  const GlyphRecord* glyphs;  // the first 95 records are U+0020..U+007E in order
   std::uint64_t glyphCount;
   const KerningPair* kerning;
   std::uint32_t kerningCount;

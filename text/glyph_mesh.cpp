@@ -56,7 +56,7 @@ void GlyphMesh::addQuad(float x0, float y0, float x1, float y1, float s0, float 
       {x0, y0, s0, t0}, {x1, y0, s1, t0}, {x1, y1, s1, t1}, {x0, y1, s0, t1}};
   for (int corner : {0, 1, 2, 0, 2, 3}) {
     GlyphVertex& v = vertices.emplace_back();
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
       v.posUV[k] = corners[corner][k];
       v.a[k] = a[k];
       v.b[k] = b[k];

@@ -54,6 +54,7 @@ bool ChildProcess::startWithOutput(const std::vector<std::string>& arguments, in
   ::signal(SIGPIPE, SIG_IGN);
 
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 

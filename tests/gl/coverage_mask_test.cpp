@@ -21,15 +21,14 @@ using text_test::Image;
 
 constexpr int kW = 480;
 constexpr int kH = 270;
-constexpr std::uint8_t kLine1 = 64;  // 0.25 in RGBA8
-constexpr std::uint8_t kLine2 = 191; // 0.75 in RGBA8
+constexpr std::uint8_t kLine1 = 64;   // 0.25 in RGBA8
+constexpr std::uint8_t kLine2 = 191;  // 0.75 in RGBA8
 
 class CoverageMaskTest : public text_test::GlTest {
-protected:
+ protected:
   void SetUp() override {
     GlTest::SetUp();
-    if (HasFatalFailure())
-      return;
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(text_test::buildInkMask(inkMask)) << inkMask.log();
     ASSERT_TRUE(mesh.create());
     ASSERT_TRUE(target.create(kW, kH, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE));
@@ -54,10 +53,9 @@ protected:
 
   // Renders the given vertices (all of the mesh by default) into the cleared
   // mask and reads it.
-  Image render(const std::vector<fx::GlyphVertex> *only = nullptr) {
+  Image render(const std::vector<fx::GlyphVertex>* only = nullptr) {
     const std::vector<fx::GlyphVertex> all = mesh.vertices;
-    if (only != nullptr)
-      mesh.vertices = *only;
+    if (only != nullptr) mesh.vertices = *only;
     fx::GlState gl;
     gl.beginFrame(context.framebuffer());
     gl.bindTarget(target);
@@ -73,15 +71,13 @@ protected:
   // Vertices of the mesh that belong to one line (by line id) or one quad.
   std::vector<fx::GlyphVertex> lineOnly(float id) const {
     std::vector<fx::GlyphVertex> out;
-    for (const fx::GlyphVertex &v : mesh.vertices) {
-      if (v.b[0] == id)
-        out.push_back(v);
+    for (const fx::GlyphVertex& v : mesh.vertices) {
+      if (v.b[0] == id) out.push_back(v);
     }
     return out;
   }
   std::vector<fx::GlyphVertex> quadOnly(int quad) const {
-    return {mesh.vertices.begin() + 6 * quad,
-            mesh.vertices.begin() + 6 * quad + 6};
+    return {mesh.vertices.begin() + 6 * quad, mesh.vertices.begin() + 6 * quad + 6};
   }
 
   fx::ShaderProgram inkMask;
@@ -99,8 +95,7 @@ TEST_F(CoverageMaskTest, LineIdsInAlphaAndCoverageWithAOnePixelEdge) {
   // up); round letters overshoot the cap band by a little, anti-aliasing by a
   // pixel.
   const float middle = 0.5f * (placement.lineY[0] + placement.lineY[3]) * kH;
-  const float top = placement.lineY[1] * kH + 3,
-              bottom = placement.lineY[2] * kH - 3;
+  const float top = placement.lineY[1] * kH + 3, bottom = placement.lineY[2] * kH - 3;
   int full = 0;
   int edge = 0;
   int wide = 0;
@@ -108,8 +103,7 @@ TEST_F(CoverageMaskTest, LineIdsInAlphaAndCoverageWithAOnePixelEdge) {
     for (int x = 0; x < kW; ++x) {
       const std::uint8_t r = mask.r(x, y);
       const std::uint8_t a = mask.a(x, y);
-      ASSERT_TRUE(a == 0 || a == kLine1 || a == kLine2)
-          << x << "," << y << " A " << int(a);
+      ASSERT_TRUE(a == 0 || a == kLine1 || a == kLine2) << x << "," << y << " A " << int(a);
       if (a == kLine1) {
         ASSERT_TRUE(y > middle && y < top) << x << "," << y;
       } else if (a == kLine2) {
@@ -119,18 +113,15 @@ TEST_F(CoverageMaskTest, LineIdsInAlphaAndCoverageWithAOnePixelEdge) {
         // most R 0.002.
         ASSERT_LE(r, 1) << x << "," << y;
       }
-      if (r == 255)
-        ++full;
-      if (r < 16 || r > 239)
-        continue;
+      if (r == 255) ++full;
+      if (r < 16 || r > 239) continue;
       // A partly covered pixel lies within two pixels of both a full and an
       // empty one.
       ++edge;
       bool seesFull = false, seesEmpty = false;
       for (int dy = -2; dy <= 2; ++dy) {
         for (int dx = -2; dx <= 2; ++dx) {
-          const int u = std::clamp(x + dx, 0, kW - 1),
-                    v = std::clamp(y + dy, 0, kH - 1);
+          const int u = std::clamp(x + dx, 0, kW - 1), v = std::clamp(y + dy, 0, kH - 1);
           seesFull |= mask.r(u, v) == 255;
           seesEmpty |= mask.r(u, v) == 0;
         }
@@ -138,8 +129,7 @@ TEST_F(CoverageMaskTest, LineIdsInAlphaAndCoverageWithAOnePixelEdge) {
       EXPECT_TRUE(seesFull) << "blurred edge at " << x << "," << y;
       // Notches narrower than a pixel (where a W's strokes meet) never reach 0;
       // they are rare.
-      if (!seesEmpty)
-        ++wide;
+      if (!seesEmpty) ++wide;
     }
   }
   EXPECT_LE(wide, edge / 100) << "edges wider than about a pixel";
@@ -162,17 +152,14 @@ TEST_F(CoverageMaskTest, OverlappingGlyphBoxesLeaveNoSeam) {
   int underSecondBox = 0;
   for (int y = 0; y < kH; ++y) {
     for (int x = 0; x < kW; ++x) {
-      if (a.r(x, y) == 255 && x + 0.5f > secondLeft)
-        ++underSecondBox;
+      if (a.r(x, y) == 255 && x + 0.5f > secondLeft) ++underSecondBox;
       if (a.r(x, y) == 255 || b.r(x, y) == 255) {
         ASSERT_EQ(both.r(x, y), 255) << "seam at " << x << "," << y;
       }
-      ASSERT_GE(both.r(x, y), std::max(a.r(x, y), b.r(x, y)) - 1)
-          << x << "," << y;
+      ASSERT_GE(both.r(x, y), std::max(a.r(x, y), b.r(x, y)) - 1) << x << "," << y;
     }
   }
-  EXPECT_GT(underSecondBox, 20)
-      << "the second box must overlap the first glyph's ink";
+  EXPECT_GT(underSecondBox, 20) << "the second box must overlap the first glyph's ink";
 }
 
 TEST_F(CoverageMaskTest, WhereTheLinesOverlapLine2Wins) {
@@ -188,8 +175,7 @@ TEST_F(CoverageMaskTest, WhereTheLinesOverlapLine2Wins) {
     for (int x = 0; x < kW; ++x) {
       if (l2.a(x, y) != 0) {
         ASSERT_EQ(both.a(x, y), kLine2) << x << "," << y;
-        if (l1.a(x, y) != 0)
-          ++overlap;
+        if (l1.a(x, y) != 0) ++overlap;
       } else {
         ASSERT_EQ(both.a(x, y), l1.a(x, y)) << x << "," << y;
       }
@@ -204,8 +190,7 @@ TEST_F(CoverageMaskTest, LeavesBlendingOffWithAddAndOneZero) {
   gl.beginFrame(context.framebuffer());
   gl.bindTarget(target);
   fx::drawCoverageMask(gl, inkMask, mesh, atlas, kW, kH);
-  GLint blend = -1, eqRgb = 0, eqAlpha = 0, srcRgb = -1, dstRgb = -1,
-        srcAlpha = -1, dstAlpha = -1;
+  GLint blend = -1, eqRgb = 0, eqAlpha = 0, srcRgb = -1, dstRgb = -1, srcAlpha = -1, dstAlpha = -1;
   glGetIntegerv(GL_BLEND, &blend);
   glGetIntegerv(GL_BLEND_EQUATION_RGB, &eqRgb);
   glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &eqAlpha);
@@ -221,10 +206,9 @@ TEST_F(CoverageMaskTest, LeavesBlendingOffWithAddAndOneZero) {
   EXPECT_EQ(srcAlpha, GL_ONE);
   EXPECT_EQ(dstAlpha, GL_ZERO);
   EXPECT_FALSE(gl.blendOn) << "the pass blends through the tracker and switches it off again";
-  EXPECT_EQ(gl.highestUnit, 0)
-      << "the atlas goes through the tracker on unit 0";
+  EXPECT_EQ(gl.highestUnit, 0) << "the atlas goes through the tracker on unit 0";
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   gl.endFrame();
 }
 
-} // namespace
+}  // namespace

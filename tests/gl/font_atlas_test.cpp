@@ -31,7 +31,7 @@ TEST_F(FontAtlasTest, TwoInstancesDecodeOnceAndReleaseThenLoadOnlyUploads) {
   EXPECT_NE(first.texture.name, 0u);
   EXPECT_NE(second.texture.name, first.texture.name)
       << "textures are never shared between instances";
-  for (const fx::FontAtlas *a : {&first, &second}) {
+  for (const fx::FontAtlas* a : {&first, &second}) {
     EXPECT_EQ(a->face.width, 1024);
     EXPECT_EQ(a->face.height, 976);
   }
@@ -41,16 +41,15 @@ TEST_F(FontAtlasTest, TwoInstancesDecodeOnceAndReleaseThenLoadOnlyUploads) {
   EXPECT_EQ(first.face.capHeight, anton.capHeight) << "release keeps the metrics";
   ASSERT_TRUE(first.load(anton));
   EXPECT_NE(first.texture.name, 0u);
-  EXPECT_EQ(fx::atlasDecodeCount(), decodes + 1)
-      << "a cached font is uploaded, not decoded";
+  EXPECT_EQ(fx::atlasDecodeCount(), decodes + 1) << "a cached font is uploaded, not decoded";
   first.release();
-  first.release(); // safe twice
+  first.release();  // safe twice
   second.release();
 }
 
 TEST_F(FontAtlasTest, LoadTakesEveryFieldFromTheDescriptor) {
   for (int i = 0; i < fx::fontCount(); ++i) {
-    const fx::FontDescriptor &d = fx::fontDescriptor(i);
+    const fx::FontDescriptor& d = fx::fontDescriptor(i);
     fx::FontAtlas atlas;
     ASSERT_TRUE(atlas.load(d)) << d.name;
     EXPECT_EQ(atlas.face.width, static_cast<int>(d.atlasWidth)) << d.name;
@@ -91,21 +90,19 @@ TEST_F(FontAtlasTest, TextureIsMipmappedLinearAndClamped) {
 }
 
 TEST_F(FontAtlasTest, DamagedPngFailsKeepsMetricsAndCachesNothing) {
-  const fx::FontDescriptor &inter = fx::fontDescriptor(1);
-  const std::vector<std::uint8_t> truncated(inter.png,
-                                            inter.png + inter.pngSize / 2);
+  const fx::FontDescriptor& inter = fx::fontDescriptor(1);
+  const std::vector<std::uint8_t> truncated(inter.png, inter.png + inter.pngSize / 2);
   const std::vector<std::uint8_t> garbage(4096, 0x5A);
 
   fx::FontAtlas atlas;
   ASSERT_TRUE(atlas.load(inter));
-  for (const std::vector<std::uint8_t> *bytes : {&truncated, &garbage}) {
+  for (const std::vector<std::uint8_t>* bytes : {&truncated, &garbage}) {
     fx::FontDescriptor damaged = fx::defaultFont();
     damaged.png = bytes->data();
     damaged.pngSize = bytes->size();
     const int entries = fx::atlasCacheSize();
     const int decodes = fx::atlasDecodeCount();
-    for (int attempt = 0; attempt < 2;
-         ++attempt) { // a failure is retried, never remembered
+    for (int attempt = 0; attempt < 2; ++attempt) {  // a failure is retried, never remembered
       EXPECT_FALSE(atlas.load(damaged));
       EXPECT_EQ(atlas.texture.name, 0u);
     }
@@ -138,10 +135,8 @@ TEST_F(FontAtlasTest, ThreadsLoadingAtOnceDecodeEachFontOnce) {
       fx::host::HeadlessGl own;
       const bool made = own.create(16, 16);
       ready.fetch_add(1);
-      while (ready.load() < kThreads)
-        std::this_thread::yield();
-      if (!made)
-        return;
+      while (ready.load() < kThreads) std::this_thread::yield();
+      if (!made) return;
       fx::FontAtlas atlas;
       for (int k = 0; k < 2; ++k) {
         if (atlas.load(fonts[(t + k) % 2]) && atlas.face.width == 1024) loaded.fetch_add(1);
@@ -149,8 +144,7 @@ TEST_F(FontAtlasTest, ThreadsLoadingAtOnceDecodeEachFontOnce) {
       atlas.release();
     });
   }
-  for (std::thread &t : threads)
-    t.join();
+  for (std::thread& t : threads) t.join();
   ASSERT_TRUE(context.makeCurrent());
   EXPECT_EQ(loaded.load(), 2 * kThreads);
   EXPECT_EQ(fx::atlasDecodeCount(), decodes + 2);
@@ -159,13 +153,11 @@ TEST_F(FontAtlasTest, ThreadsLoadingAtOnceDecodeEachFontOnce) {
 // A 2 x 3 RGB PNG (no alpha): top row red, middle row green, bottom row blue;
 // the right column is slightly darker (250).
 constexpr std::uint8_t kTinyPng[] = {
-    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00,
-    0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00,
-    0x00, 0x03, 0x08, 0x02, 0x00, 0x00, 0x00, 0x36, 0x88, 0x49, 0xD6,
-    0x00, 0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63,
-    0xF8, 0xCF, 0xC0, 0xF0, 0x8B, 0x01, 0x08, 0x90, 0x69, 0x00, 0x3E,
-    0x4F, 0x05, 0xEC, 0xDC, 0x40, 0xB9, 0xAB, 0x00, 0x00, 0x00, 0x00,
-    0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x08, 0x02, 0x00, 0x00, 0x00, 0x36,
+    0x88, 0x49, 0xD6, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0xF8,
+    0xCF, 0xC0, 0xF0, 0x8B, 0x01, 0x08, 0x90, 0x69, 0x00, 0x3E, 0x4F, 0x05, 0xEC, 0xDC, 0x40,
+    0xB9, 0xAB, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
 TEST(DecodeAtlasPng, FirstRowIsTheBottomOfTheImageInRgba8) {
   fx::AtlasPixels pixels;
@@ -173,13 +165,13 @@ TEST(DecodeAtlasPng, FirstRowIsTheBottomOfTheImageInRgba8) {
   ASSERT_EQ(pixels.width, 2);
   ASSERT_EQ(pixels.height, 3);
   const std::vector<std::uint8_t> expected = {
-      0,   0,   255, 255, 0,   0,   250, 255,  // bottom row: blue
-      0,   255, 0,   255, 0,   250, 0,   255,  // middle row: green
-      255, 0,   0,   255, 250, 0,   0,   255}; // top row: red
+      0,   0,   255, 255, 0,   0,   250, 255,   // bottom row: blue
+      0,   255, 0,   255, 0,   250, 0,   255,   // middle row: green
+      255, 0,   0,   255, 250, 0,   0,   255};  // top row: red
   EXPECT_EQ(pixels.rgba, expected);
   fx::AtlasPixels none;
   EXPECT_FALSE(fx::decodeAtlasPng(none, kTinyPng, sizeof kTinyPng - 20));
   EXPECT_FALSE(fx::decodeAtlasPng(none, nullptr, 0));
 }
 
-} // namespace
+}  // namespace

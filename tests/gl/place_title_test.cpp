@@ -16,11 +16,10 @@
 
 namespace {
 
-constexpr float kMarginEm =
-    7.0f / 64.0f; // atlas box margin of every built-in font
+constexpr float kMarginEm = 7.0f / 64.0f;  // atlas box margin of every built-in font
 
 class PlaceTitleTest : public text_test::GlTest {
-protected:
+ protected:
   void TearDown() override {
     atlas.release();
     mesh.release();
@@ -38,9 +37,8 @@ protected:
   // Horizontal extent of the vertices with the given line id, mask px.
   std::pair<float, float> spanOf(float lineId) const {
     float lo = 1e9f, hi = -1e9f;
-    for (const fx::GlyphVertex &v : mesh.vertices) {
-      if (v.b[0] != lineId)
-        continue;
+    for (const fx::GlyphVertex& v : mesh.vertices) {
+      if (v.b[0] != lineId) continue;
       lo = std::min(lo, v.posUV[0]);
       hi = std::max(hi, v.posUV[0]);
     }
@@ -57,12 +55,8 @@ TEST_F(PlaceTitleTest, SizeIsTheCapHeightAsAFractionOfTheMaskHeight) {
     fx::TitleInput in = input("HIGH RISK", "NO REWARD");
     in.font = static_cast<float>(font);
     ASSERT_EQ(text_test::loadFontAndPlace(in, atlas, mesh, placement), 2);
-    EXPECT_NEAR((placement.lineY[1] - placement.lineY[0]) * 1080.0f, 140.4f,
-                1e-3f)
-        << font;
-    EXPECT_NEAR((placement.lineY[3] - placement.lineY[2]) * 1080.0f, 140.4f,
-                1e-3f)
-        << font;
+    EXPECT_NEAR((placement.lineY[1] - placement.lineY[0]) * 1080.0f, 140.4f, 1e-3f) << font;
+    EXPECT_NEAR((placement.lineY[3] - placement.lineY[2]) * 1080.0f, 140.4f, 1e-3f) << font;
     // The gap is Line Gap plus whatever overshoots the capitals (round letters
     // of some faces), and the block of caps and gap is centred on Position Y.
     std::vector<std::uint32_t> l1, l2;
@@ -75,19 +69,18 @@ TEST_F(PlaceTitleTest, SizeIsTheCapHeightAsAFractionOfTheMaskHeight) {
     const float over = std::max(0.0f, ink2.maxY - 1.03f * atlas.face.capHeight) +
                        std::max(0.0f, -ink1.minY - 0.03f * atlas.face.capHeight);
     EXPECT_LT(over, 0.02f) << font;
-    EXPECT_NEAR((placement.lineY[0] - placement.lineY[3]) * 1080.0f,
-                0.03f * 1080.0f + over * s, 2e-3f)
+    EXPECT_NEAR((placement.lineY[0] - placement.lineY[3]) * 1080.0f, 0.03f * 1080.0f + over * s,
+                2e-3f)
         << font;
     EXPECT_NEAR((placement.lineY[1] + placement.lineY[2]) / 2, 0.26f, 1e-6f);
     EXPECT_FLOAT_EQ(placement.blockTop, placement.lineY[1]);
-    EXPECT_EQ(mesh.vertices.size(), 6u * 16u)
-        << "16 letters, spaces draw nothing";
+    EXPECT_EQ(mesh.vertices.size(), 6u * 16u) << "16 letters, spaces draw nothing";
   }
 }
 
 TEST_F(PlaceTitleTest, WidestLineIsLimitedTo94PercentAndTheOtherShrinksWithIt) {
   const std::string wide(68, 'W');
-  fx::TitleInput in = input(wide, "NO"); // cut at 64 code points
+  fx::TitleInput in = input(wide, "NO");  // cut at 64 code points
   in.size = 0.4f;
   ASSERT_EQ(text_test::loadFontAndPlace(in, atlas, mesh, placement), 2);
   const float s = (placement.lineY[1] - placement.lineY[0]) * 1080.0f / atlas.face.capHeight;
@@ -103,24 +96,21 @@ TEST_F(PlaceTitleTest, WidestLineIsLimitedTo94PercentAndTheOtherShrinksWithIt) {
 
 TEST_F(PlaceTitleTest, OneVisibleLineTakesTheOnlySlotAndBothPairs) {
   struct Case {
-    const char *line1;
-    const char *line2;
+    const char* line1;
+    const char* line2;
     float id;
   };
-  for (const Case &c :
-       {Case{"HIGH RISK", "", 0.25f}, Case{"", "NO REWARD", 0.75f},
-        Case{"   ", "NO REWARD", 0.75f}}) {
+  for (const Case& c : {Case{"HIGH RISK", "", 0.25f}, Case{"", "NO REWARD", 0.75f},
+                        Case{"   ", "NO REWARD", 0.75f}}) {
     fx::TitleInput in = input(c.line1, c.line2);
     ASSERT_EQ(text_test::loadFontAndPlace(in, atlas, mesh, placement), 1)
         << c.line1 << "|" << c.line2;
     EXPECT_EQ(placement.lineY[0], placement.lineY[2]);
     EXPECT_EQ(placement.lineY[1], placement.lineY[3]);
-    EXPECT_NEAR((placement.lineY[0] + placement.lineY[1]) / 2, in.positionY,
-                1e-6f);
+    EXPECT_NEAR((placement.lineY[0] + placement.lineY[1]) / 2, in.positionY, 1e-6f);
     EXPECT_FLOAT_EQ(placement.blockTop, placement.lineY[1]);
     ASSERT_FALSE(mesh.vertices.empty());
-    for (const fx::GlyphVertex &v : mesh.vertices)
-      ASSERT_EQ(v.b[0], c.id);
+    for (const fx::GlyphVertex& v : mesh.vertices) ASSERT_EQ(v.b[0], c.id);
     const auto [lo, hi] = spanOf(c.id);
     EXPECT_NEAR((lo + hi) / 2, 0.5f * 1920.0f, 2.0f) << "centred on Position X";
   }
@@ -138,8 +128,7 @@ TEST_F(PlaceTitleTest, NothingVisibleLeavesMeshAndPlacementAsTheyWere) {
     for (auto [l1, l2] : {std::pair{"", ""}, std::pair{"  ", "\xC2\xA0 "}}) {
       EXPECT_EQ(text_test::loadFontAndPlace(input(l1, l2), atlas, mesh, placement), 0);
       EXPECT_EQ(mesh.vertices.size(), before.size());
-      for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(placement.lineY[k], kept.lineY[k]);
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(placement.lineY[k], kept.lineY[k]);
       EXPECT_EQ(placement.blockTop, kept.blockTop);
     }
     if (!earlier) {
@@ -154,13 +143,12 @@ TEST_F(PlaceTitleTest, FontValueRoundsHalfUpAndLoadsOnlyOnChange) {
   struct Case {
     float value;
     int index;
-    const fx::FontDescriptor *expected;
+    const fx::FontDescriptor* expected;
   };
-  for (const Case &c : {Case{2.4f, 2, &fx::fontDescriptor(2)},
-                        Case{2.49f, 2, &fx::defaultFont()},
-                        Case{2.5f, 3, &fx::fontDescriptor(3)},
-                        Case{7.0f, 7, &fx::fontDescriptor(7)},
-                        Case{9.0f, 9, &fx::fontDescriptor(0)}}) {
+  for (const Case& c :
+       {Case{2.4f, 2, &fx::fontDescriptor(2)}, Case{2.49f, 2, &fx::defaultFont()},
+        Case{2.5f, 3, &fx::fontDescriptor(3)}, Case{7.0f, 7, &fx::fontDescriptor(7)},
+        Case{9.0f, 9, &fx::fontDescriptor(0)}}) {
     fx::TitleInput in = input("A", "");
     in.font = c.value;
     ASSERT_EQ(text_test::loadFontAndPlace(in, atlas, mesh, placement), 1) << c.value;
@@ -188,8 +176,7 @@ TEST_F(PlaceTitleTest, TrackingAndLetterWidthSpaceGlyphsHorizontallyOnly) {
   for (int k = 0; k < 2; ++k) {
     in.tracking = 0.1f * static_cast<float>(k);
     ASSERT_EQ(text_test::loadFontAndPlace(in, atlas, mesh, placement), 1);
-    gap[k] = mesh.vertices[6].posUV[0] -
-             mesh.vertices[0].posUV[0]; // second H minus first
+    gap[k] = mesh.vertices[6].posUV[0] - mesh.vertices[0].posUV[0];  // second H minus first
     s = (placement.lineY[1] - placement.lineY[0]) * 1080.0f / atlas.face.capHeight;
   }
   EXPECT_NEAR(gap[1] - gap[0], 0.05f * s, 1e-3f);
@@ -211,12 +198,11 @@ TEST_F(PlaceTitleTest, AccentsAboveLine2WidenTheGap) {
   ASSERT_TRUE(fx::measureInk(ink, atlas.face, line2, 0.0f));
   const float accent = ink.maxY - 1.03f * atlas.face.capHeight;
   ASSERT_GT(accent, 0.1f);
-  EXPECT_NEAR((placement.lineY[0] - placement.lineY[3]) * 1080.0f,
-              0.03f * 1080.0f + accent * s, 1e-3f);
+  EXPECT_NEAR((placement.lineY[0] - placement.lineY[3]) * 1080.0f, 0.03f * 1080.0f + accent * s,
+              1e-3f);
 }
 
-TEST_F(PlaceTitleTest,
-       CharactersAreUpperCasedAndMissingOnesDrawnAsQuestionMark) {
+TEST_F(PlaceTitleTest, CharactersAreUpperCasedAndMissingOnesDrawnAsQuestionMark) {
   // é -> É; ı (no capital, no glyph) -> "?"; the index counts every code point.
   fx::TitleInput in = input("\xC3\xA9 \xC4\xB1", "");
   ASSERT_EQ(text_test::loadFontAndPlace(in, atlas, mesh, placement), 1);
@@ -231,4 +217,4 @@ TEST_F(PlaceTitleTest,
   EXPECT_EQ(mesh.vertices[6].a[0], 2.0f);
 }
 
-} // namespace
+}  // namespace

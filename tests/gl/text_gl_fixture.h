@@ -29,33 +29,30 @@
 // Linked GL functions the plug-in itself never calls; the tests inspect state
 // with them.
 extern "C" {
-void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height,
-                  GLenum format, GLenum type, void *pixels);
-void glGetTexParameteriv(GLenum target, GLenum pname, GLint *params);
-void glGetBufferParameteriv(GLenum target, GLenum pname, GLint *params);
-void glGetVertexAttribiv(GLuint index, GLenum pname, GLint *params);
-void glGetVertexAttribPointerv(GLuint index, GLenum pname, void **pointer);
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                  void* pixels);
+void glGetTexParameteriv(GLenum target, GLenum pname, GLint* params);
+void glGetBufferParameteriv(GLenum target, GLenum pname, GLint* params);
+void glGetVertexAttribiv(GLuint index, GLenum pname, GLint* params);
+void glGetVertexAttribPointerv(GLuint index, GLenum pname, void** pointer);
 void glFinish(void);
 }
 
 namespace text_test {
 
-inline constexpr GLenum kBufferSize = 0x8764; // GL_BUFFER_SIZE
-inline constexpr GLenum kAttribEnabled =
-    0x8622;                                   // GL_VERTEX_ATTRIB_ARRAY_ENABLED
-inline constexpr GLenum kAttribSize = 0x8623; // GL_VERTEX_ATTRIB_ARRAY_SIZE
-inline constexpr GLenum kAttribStride = 0x8624; // GL_VERTEX_ATTRIB_ARRAY_STRIDE
-inline constexpr GLenum kAttribType = 0x8625;   // GL_VERTEX_ATTRIB_ARRAY_TYPE
-inline constexpr GLenum kAttribNormalized =
-    0x886A; // GL_VERTEX_ATTRIB_ARRAY_NORMALIZED
-inline constexpr GLenum kAttribPointer =
-    0x8645; // GL_VERTEX_ATTRIB_ARRAY_POINTER
-inline constexpr GLenum kAttribBufferBinding = 0x889F; // ..._BUFFER_BINDING
+inline constexpr GLenum kBufferSize = 0x8764;           // GL_BUFFER_SIZE
+inline constexpr GLenum kAttribEnabled = 0x8622;        // GL_VERTEX_ATTRIB_ARRAY_ENABLED
+inline constexpr GLenum kAttribSize = 0x8623;           // GL_VERTEX_ATTRIB_ARRAY_SIZE
+inline constexpr GLenum kAttribStride = 0x8624;         // GL_VERTEX_ATTRIB_ARRAY_STRIDE
+inline constexpr GLenum kAttribType = 0x8625;           // GL_VERTEX_ATTRIB_ARRAY_TYPE
+inline constexpr GLenum kAttribNormalized = 0x886A;     // GL_VERTEX_ATTRIB_ARRAY_NORMALIZED
+inline constexpr GLenum kAttribPointer = 0x8645;        // GL_VERTEX_ATTRIB_ARRAY_POINTER
+inline constexpr GLenum kAttribBufferBinding = 0x889F;  // ..._BUFFER_BINDING
 
 // A copy of a built-in descriptor whose PNG bytes live at a new address. The
 // copies are kept for the life of the process, as the cache expects of its
 // identities.
-inline fx::FontDescriptor freshCopyOf(const fx::FontDescriptor &d) {
+inline fx::FontDescriptor freshCopyOf(const fx::FontDescriptor& d) {
   static std::mutex mutex;
   static std::deque<std::vector<std::uint8_t>> keep;
   std::lock_guard<std::mutex> lock(mutex);
@@ -71,23 +68,16 @@ struct Image {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
-  std::uint8_t r(int x, int y) const {
-    return rgba[(static_cast<size_t>(y) * width + x) * 4];
-  }
-  std::uint8_t a(int x, int y) const {
-    return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3];
-  }
+  std::uint8_t r(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+  std::uint8_t a(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
 };
 
 inline Image readBack(int width, int height) {
-  Image image{
-      width, height,
-      std::vector<std::uint8_t>(static_cast<size_t>(width) * height * 4)};
+  Image image{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width) * height * 4)};
   GLint pack = 4;
   glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-               image.rgba.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   glPixelStorei(GL_PACK_ALIGNMENT, pack);
   return image;
 }
@@ -95,10 +85,9 @@ inline Image readBack(int width, int height) {
 // A headless context made current with the GL table loaded; fails the test when
 // there is none.
 class GlTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    ASSERT_TRUE(context.create(64, 64))
-        << "no headless GL 4.1 context: " << context.error();
+    ASSERT_TRUE(context.create(64, 64)) << "no headless GL 4.1 context: " << context.error();
     ASSERT_TRUE(fx::ensureGlLoaded()) << "GL entry points did not load";
   }
 
@@ -107,7 +96,7 @@ protected:
 
 // Builds "ink_mask" exactly as the effect does: msdf include expanded, the
 // glyph vertex shader.
-inline bool buildInkMask(fx::ShaderProgram &program) {
+inline bool buildInkMask(fx::ShaderProgram& program) {
   const std::string fragment = fx::expandMsdfInclude(fx::shaders::kInkMaskFrag);
   return program.build(fragment.c_str(), "ink_mask", fx::shaders::kGlyphVert);
 }
@@ -120,4 +109,4 @@ inline int loadFontAndPlace(const fx::TitleInput& in, fx::FontAtlas& atlas, fx::
   return fx::placeTitle(in, atlas, mesh, placement);
 }
 
-} // namespace text_test
+}  // namespace text_test

@@ -24,8 +24,8 @@ ChannelStats statsOf(const std::vector<float>& px) {
     for (int c = 0; c < 4; ++c) {
       const float v = px[i * 4 + c];
       s.maxAbs[c] = std::max(s.maxAbs[c], std::fabs(v));
-      sum[c] += v;
-      sq[c] += double(v) * v;
+      sum[c] += static_cast<double>(v);
+      sq[c] += static_cast<double>(v) * static_cast<double>(v);
     }
   }
   for (int c = 0; c < 4; ++c) {
@@ -104,7 +104,7 @@ TEST_F(TurbulenceTest, TimeMovesRisingPatternUpAndFallingPatternDown) {
       for (int x = 0; x < w; ++x) {
         const float a = after[(size_t(y) * w + x) * 4 + ch];
         const float b = before[(size_t(y - dy) * w + x) * 4 + ch];
-        sum += std::fabs(a - b);
+        sum += static_cast<double>(std::fabs(a - b));
         ++n;
       }
     }

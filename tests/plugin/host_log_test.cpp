@@ -99,10 +99,13 @@ std::string thisProgram() {
 TEST_F(ModuleTest, ShaderFailureReachesTheHostLogOnceHoweverOftenTheHostRetries) {
   if (std::getenv(kFreshProcess) == nullptr) {
     // Mesa's shader cache would remember the 4.10 sources as compiled by earlier runs.
-    const std::string command = std::string(kFreshProcess) +
-                                "=1 MESA_SHADER_CACHE_DISABLE=true MESA_GL_VERSION_OVERRIDE=4.1 "
-                                "MESA_GLSL_VERSION_OVERRIDE=400 '" +
-                                thisProgram() + "' --gtest_filter=ModuleTest.ShaderFailure* 2>&1";
+    // Appended piece by piece: GCC 12 reports a false -Warray-bounds for the chain of + here.
+    std::string command = kFreshProcess;
+    command +=
+        "=1 MESA_SHADER_CACHE_DISABLE=true MESA_GL_VERSION_OVERRIDE=4.1 "
+        "MESA_GLSL_VERSION_OVERRIDE=400 '";
+    command += thisProgram();
+    command += "' --gtest_filter=ModuleTest.ShaderFailure* 2>&1";
     std::FILE* child = ::popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);
     std::string output;

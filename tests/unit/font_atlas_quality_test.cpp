@@ -15,7 +15,7 @@ namespace {
 
 // Signed distance in atlas px of a stored byte (positive inside).
 double distancePx(std::uint8_t v, float pxRange) {
-  return (v / 255.0 - 0.5) * pxRange;
+  return (v / 255.0 - 0.5) * static_cast<double>(pxRange);
 }
 
 class AtlasQuality : public ::testing::TestWithParam<int> {};

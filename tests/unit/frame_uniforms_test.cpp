@@ -138,7 +138,7 @@ TEST(FrameUniformsTest, SharedValuesAgreeBetweenThePassesAndFrameDataIsPassedOn)
   g.lineY[2] = 0.3f;
   g.lineY[3] = 0.4f;
   g.blockTop = 0.42f;
-  const InkClock clock{12.5f, 0.5f};
+  const InkClock clock{12.5, 0.5f};
   const TurbUniforms t = turbUniforms(p, ResolvedLook{}, g, clock);
   const MainUniforms m = mainUniforms(p, ResolvedLook{}, g, clock);
 
@@ -220,7 +220,7 @@ TEST(InkClockTest, BeatSetsEnvelopeAndDecaysItInTheSameFrame) {
 }
 
 TEST(InkClockTest, FlowSpeedZeroFreezesTheClockAndTheTimeUniforms) {
-  InkClock clock{3.0f, 0.0f};
+  InkClock clock{3.0, 0.0f};
   const InkFrameGeometry g = geometryOf(640, 360);
   InkParams p;
   p.flowSpeed = 0.0f;

@@ -82,6 +82,10 @@ long residentKiB() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+double mib(long kib) {
+  return static_cast<double>(kib) / 1024.0;
+}
+
 // GL names alive, of every kind (the plug-in's and the host's together). Drivers may hand out ever
 // larger names instead of reusing freed ones, so the scan runs up to a name made just now.
 long liveGlNames() {
@@ -258,7 +262,8 @@ int main(int argc, char** argv) {
     if (!module.processFrame(id, target.framebuffer)) ++refusedCalls;
     check("a frame", frame);
 
-    pixels.resize(static_cast<std::size_t>(target.width) * target.height * 4);
+    pixels.resize(static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height) *
+                  4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_FLOAT, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -281,7 +286,7 @@ int main(int argc, char** argv) {
       std::printf(
           "frame %7ld  %6.2f ms/frame  resident %7.1f MiB  GL names %4ld  state diffs %ld"
           "  bad pixel values %ld  refused %ld\n",
-          frame + 1, 1000.0 * seconds / static_cast<double>(frame + 1), resident / 1024.0,
+          frame + 1, 1000.0 * seconds / static_cast<double>(frame + 1), mib(resident),
           liveGlNames(), stateDifferences, badPixels, refusedCalls);
       std::fflush(stdout);
     }
@@ -301,8 +306,8 @@ int main(int argc, char** argv) {
       "  GL names alive: %ld before instantiation, %ld after frame 1, %ld at the end, %ld after "
       "deinstantiation\n",
       framesDone, seconds, sizeChanges, stateDifferences, refusedCalls, badPixels,
-      residentAfterFirst / 1024.0, peakResident / 1024.0, residentKiB() / 1024.0, namesBefore,
-      namesAfterFirst, namesAtEnd, namesAfterRelease);
+      mib(residentAfterFirst), mib(peakResident), mib(residentKiB()), namesBefore, namesAfterFirst,
+      namesAtEnd, namesAfterRelease);
   target.release();
   const bool clean = stateDifferences == 0 && badPixels == 0 && namesAfterRelease == namesBefore;
   return clean ? 0 : 1;

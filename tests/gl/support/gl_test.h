@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "host/host_state.h"
 #include "gl/support/gl_context.h"
+#include "host/host_state.h"
 
 namespace fx::test {
 
