@@ -19,6 +19,7 @@ InkProgramSources defaultInkProgramSources() {
   s.inkTurb = fx::shaders::kInkTurbFrag;
   s.inkMain = fx::shaders::kInkMainFrag;
   s.inkGlow = fx::shaders::kInkGlowFrag;
+  s.inkPaper = fx::shaders::kInkPaperFrag;
   return s;
 }
 
@@ -45,11 +46,14 @@ bool createInkResources(InkResources& res, const InkProgramSources& sources) {
       {&res.inkTurb, sources.inkTurb, "ink_turb"},
       {&res.inkMain, sources.inkMain, "ink_main"},
       {&res.inkGlow, sources.inkGlow, "ink_glow"},
+      {&res.inkPaper, sources.inkPaper, "ink_paper"},
   };
   for (const Step& step : steps) {
     if (step.source == nullptr || !step.program->build(step.source, step.name)) return false;
   }
-  return res.mesh.create();
+  if (!res.mesh.create()) return false;
+  res.mainVariants.create(sources.inkMain, driverCompilesInParallel());
+  return true;
 }
 
 void releaseInkResources(InkResources& res) {
@@ -63,6 +67,8 @@ void releaseInkResources(InkResources& res) {
   res.inkTurb.release();
   res.inkMain.release();
   res.inkGlow.release();
+  res.inkPaper.release();
+  res.mainVariants.release();
   res.mesh.release();
   res.atlas.release();
   res.coverageMask.release();
@@ -74,6 +80,7 @@ void releaseInkResources(InkResources& res) {
   res.turbulence.release();
   res.glowA.release();
   res.glowB.release();
+  res.paper.release();
   // Temporaries exist only inside a rebuild; released here too in case one was cut short.
   res.seedA.release();
   res.seedB.release();
