@@ -133,6 +133,25 @@ void InkMainVariants::start(Slot& slot, std::uint32_t layers) {
   slot.program.beginBuild(fx::shaders::kFullscreenVert, pieces, lengths, 3);
 }
 
+bool InkMainVariants::settled(std::uint32_t layers) {
+  Candidate* entry = nullptr;
+  for (Candidate& c : candidates) {
+    if (c.frames > 0 && c.layers == layers) entry = &c;
+  }
+  if (entry == nullptr) {
+    entry = &candidates[0];
+    for (Candidate& c : candidates) {
+      if (c.lastFrame < entry->lastFrame) entry = &c;
+    }
+    *entry = Candidate{layers, 0, 0};
+  }
+  if (entry->lastFrame != frameNumber) {
+    entry->frames = entry->lastFrame + 1 == frameNumber ? entry->frames + 1 : 1;
+    entry->lastFrame = frameNumber;
+  }
+  return entry->frames >= kSettleFrames;
+}
+
 bool InkMainVariants::buildNow(std::uint32_t layers) {
   if (source.empty()) return false;
   Slot* slot = find(layers);
@@ -155,7 +174,7 @@ fx::ShaderProgram& InkMainVariants::programFor(std::uint32_t layers, fx::ShaderP
   if (layers == layer::kAll || source.empty() || !enabled) return general;
   Slot* slot = find(layers);
   if (slot == nullptr) {
-    if (!parallelBuilds || !startAllowed) return general;
+    if (!parallelBuilds || !settled(layers) || !startAllowed) return general;
     slot = freeSlot();
     if (slot == nullptr) return general;
     start(*slot, layers);

@@ -51,6 +51,10 @@ class InkMainVariants {
  public:
   // Cached variants; the least recently used finished one makes room for a new key.
   static constexpr int kSlots = 12;
+  // Frames in a row a look must be asked for before its variant is built: a performer stepping
+  // through styles starts no build for the ones passed by, and the frame of a switch itself
+  // shares the processor with no compile.
+  static constexpr int kSettleFrames = 8;
   // Longest text writeLayerDefines can produce, terminator included.
   static constexpr int kDefinesCapacity = 400;
 
@@ -66,11 +70,15 @@ class InkMainVariants {
   bool buildNow(std::uint32_t layers);
   // Returns the program to draw layers with this frame: the variant when it is ready, else
   // `general`. With the parallel extension a missing variant's build is started (at most one
-  // start per frame, see beginFrame) and a pending one is polled once per call. No allocation
+  // start per frame, see beginFrame, once the key was asked for kSettleFrames frames in a row)
+  // and a pending one is polled once per call. No allocation
   // apart from the uniform cache of a variant on its first frame.
   fx::ShaderProgram& programFor(std::uint32_t layers, fx::ShaderProgram& general);
   // Allows one new build start for this frame.
-  void beginFrame() { startAllowed = true; }
+  void beginFrame() {
+    startAllowed = true;
+    ++frameNumber;
+  }
   // Deletes every variant; safe twice.
   void release();
 
@@ -92,11 +100,22 @@ class InkMainVariants {
     fx::ShaderProgram program;
   };
 
+  // A key without a slot, and the frames in a row it was asked for.
+  struct Candidate {
+    std::uint32_t layers = 0;
+    int frames = 0;
+    std::uint64_t lastFrame = 0;
+  };
+
   Slot* find(std::uint32_t layers);
+  // Counts this frame's request for layers; true once it has settled.
+  bool settled(std::uint32_t layers);
   Slot* freeSlot();
   void start(Slot& slot, std::uint32_t layers);
 
   std::array<Slot, kSlots> slots;
+  std::array<Candidate, 4> candidates;
+  std::uint64_t frameNumber = 1;
   std::string source;          // include-expanded ink_main, version line first
   std::size_t bodyOffset = 0;  // first byte after the version line
   bool parallelBuilds = false;

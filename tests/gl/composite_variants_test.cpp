@@ -214,14 +214,26 @@ TEST_F(CompositeVariantsTest, FastCompositeEqualsTheGeneralProgramInEveryLookAnd
 
 TEST_F(CompositeVariantsTest, GeneralProgramDrawsUntilTheVariantIsReady) {
   InkMainVariants& variants = res().mainVariants;
-  frame();
-  // The frame asked for its variant and drew with the general program meanwhile.
-  EXPECT_EQ(res().lastComposite, &res().inkMain);
   if (!variants.parallel()) {
     GTEST_SKIP() << "the driver builds no program in the background: only instantiation builds";
   }
-  EXPECT_GE(variants.pendingCount() + variants.readyCount(), 1);
-  int frames = 1;
+  // A performer stepping through styles frame by frame starts no build.
+  for (int i = 0; i < 3 * InkMainVariants::kSettleFrames; ++i) {
+    set(Plumora::kStyle, static_cast<float>(i % 3));
+    frame();
+    EXPECT_EQ(res().lastComposite, &res().inkMain);
+  }
+  EXPECT_EQ(variants.pendingCount() + variants.readyCount(), 0);
+
+  // A look that stays is asked for on every frame; once settled its build starts, and the general
+  // program draws until the driver has finished it.
+  set(Plumora::kStyle, 3.0f);
+  for (int i = 0; i < InkMainVariants::kSettleFrames - 1; ++i) frame();
+  EXPECT_EQ(variants.pendingCount() + variants.readyCount(), 0);
+  frame();
+  EXPECT_EQ(res().lastComposite, &res().inkMain);
+  EXPECT_EQ(variants.pendingCount() + variants.readyCount(), 1);
+  int frames = 0;
   while (res().lastComposite == &res().inkMain && frames < 200) {
     frame();
     ++frames;
@@ -239,7 +251,7 @@ TEST_F(CompositeVariantsTest, WithoutParallelBuildsOnlyInstantiationBuildsVarian
 
   InkProgramSources sources = defaultInkProgramSources();
   variants.create(sources.inkMain, false);
-  for (int i = 0; i < 3; ++i) frame();
+  for (int i = 0; i < 2 * InkMainVariants::kSettleFrames; ++i) frame();
   EXPECT_EQ(variants.pendingCount() + variants.readyCount(), 0) << "no frame starts a build";
   float gain = 0.0f;
   const MainUniforms u = currentUniforms(&gain);
