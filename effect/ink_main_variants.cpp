@@ -111,7 +111,8 @@ InkMainVariants::Slot* InkMainVariants::freeSlot() {
   Slot* oldest = nullptr;
   for (Slot& slot : slots) {
     if (slot.state == State::kEmpty) return &slot;
-    if (slot.state == State::kPending) continue;  // its build is under way; let it finish
+    if (slot.state == State::kPending) continue;    // its build is under way; let it finish
+    if (slot.usedInFrame == frameNumber) continue;  // this frame may still draw with it
     if (oldest == nullptr || slot.lastUse < oldest->lastUse) oldest = &slot;
   }
   if (oldest != nullptr) {
@@ -195,6 +196,7 @@ fx::ShaderProgram& InkMainVariants::programFor(std::uint32_t layers, fx::ShaderP
   }
   if (slot->state != State::kReady) return general;
   slot->lastUse = ++useCount;
+  slot->usedInFrame = frameNumber;
   return slot->program;
 }
 

@@ -97,6 +97,7 @@ class InkMainVariants {
     std::uint32_t layers = 0;
     State state = State::kEmpty;
     std::uint64_t lastUse = 0;
+    std::uint64_t usedInFrame = 0;  // frame number of the last use: never evicted in it
     fx::ShaderProgram program;
   };
 
