@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "effect/composite_bounds.h"
+#include "effect/ink_main_variants.h"
 #include "effect/ink_resources.h"
 #include "effect/ink_sizes.h"
 #include "effect/plumora.h"
@@ -80,6 +82,7 @@ void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u) {
   setInt(program, "uTurb", 3);
   setInt(program, "uOpen", 4);
   setInt(program, "uGlow", 5);
+  setInt(program, "uPaper", 6);
   setFloat(program, "uL", u.l);
   setFloat(program, "uBody", u.body);
   setFloat(program, "uThresh", u.thresh);
@@ -154,6 +157,55 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
   return true;
 }
 
+bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkPaper,
+               float& bakedSeed, int frameW, int frameH, const MainUniforms& u) {
+  const bool created = paper.ensure(frameW, frameH, GL_R32F, GL_NEAREST, GL_CLAMP_TO_EDGE);
+  if (paper.empty()) return false;
+  if (!created && bakedSeed == u.seed) return true;
+  gl.bindTarget(paper);
+  inkPaper.use();
+  setFloat(inkPaper, "uAspect", u.aspect);
+  setFloat(inkPaper, "uSeed", u.seed);
+  gl.drawFullscreen();
+  bakedSeed = u.seed;
+  return true;
+}
+
+namespace {
+
+// Draws the composite with `program` (uGlowPass 0) into the bound framebuffer.
+void drawComposite(fx::GlState& gl, fx::ShaderProgram& program, const MainUniforms& u) {
+  program.use();
+  setMainUniforms(program, u);
+  setInt(program, "uGlowPass", 0);
+  gl.drawFullscreen();
+}
+
+}  // namespace
+
+void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms& u,
+                         const PixelRect& rect, int frameW, int frameH) {
+  fx::ShaderProgram& full = res.mainVariants.programFor(compositeLayers(u), res.inkMain);
+  res.lastComposite = &full;
+  const bool wholeFrame =
+      rect.x <= 0 && rect.y <= 0 && rect.width >= frameW && rect.height >= frameH;
+  if (wholeFrame) {
+    drawComposite(gl, full, u);
+    return;
+  }
+  fx::ShaderProgram& background = res.mainVariants.programFor(backgroundLayers(u), res.inkMain);
+  if (&background == &res.inkMain) {
+    // Until the background variant is ready, the general program draws the frame whole.
+    drawComposite(gl, full, u);
+    return;
+  }
+  drawComposite(gl, background, u);
+  if (rect.empty()) return;
+  gl.scissor(rect.x, rect.y, rect.width, rect.height);
+  drawComposite(gl, full, u);
+  gl.noScissor(frameW, frameH);
+}
+
 bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& input,
                     const PlumoraParams& params, InkClock& clock) {
   const InkSizes& sizes = *input.sizes;
@@ -183,12 +235,13 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
   geometry.fieldShift[0] = input.fieldShift[0];
   geometry.fieldShift[1] = input.fieldShift[1];
 
+  res.mainVariants.beginFrame();
   const MainUniforms main = mainUniforms(params, look, geometry, clock);
+  const TurbUniforms turb = turbUniforms(params, look, geometry, clock);
 
   // Turbulence, only over the texels the composite reads, by the program of the frame's direction.
   const TexelRect turbTexels = turbulenceSampledTexels(main, sizes.turbW, sizes.turbH);
   if (!turbTexels.empty()) {
-    const TurbUniforms turb = turbUniforms(params, look, geometry, clock);
     fx::ShaderProgram& turbProgram = turb.dir == 0   ? res.inkTurbUp
                                      : turb.dir == 1 ? res.inkTurbDown
                                                      : res.inkTurb;
@@ -203,25 +256,48 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
     gl.drawFullscreen();
   }
 
+  const bool paper = (compositeLayers(main) & layer::kPaper) != 0;
+  if (paper) {
+    const float seedBefore = res.paperSeed;
+    const bool existed = !res.paper.empty();
+    if (!bakePaper(gl, res.paper, res.inkPaper, res.paperSeed, sizes.width, sizes.height, main)) {
+      return false;
+    }
+    res.paperBakes += !existed || seedBefore != res.paperSeed ? 1 : 0;
+  }
+
   gl.bindTexture(0, res.letterSdf.color.name);
   gl.bindTexture(1, res.lean.color.name);
   gl.bindTexture(2, res.depth.color.name);
   gl.bindTexture(3, res.turbulence.color.name);
   gl.bindTexture(4, res.open.color.name);
-  const bool glow = main.style == 5 && renderNeonGlow(gl, res.inkMain, res.inkGlow, res.glowA,
-                                                      res.glowB, sizes.width, sizes.height, main);
+  gl.bindTexture(6, paper ? res.paper.color.name : 0);
+  const bool glow =
+      main.style == 5 &&
+      renderNeonGlow(gl, res.mainVariants.programFor(glowSourceLayers(main), res.inkMain),
+                     res.inkGlow, res.glowA, res.glowB, sizes.width, sizes.height, main);
   if (!glow) gl.bindTexture(5, 0);
 
-  // Composite: blending off, so every pixel of the viewport is replaced.
+  // Composite: blending off, so every pixel of the viewport is replaced. The neon glow reaches
+  // beyond the bounds, so that style is drawn whole.
+  PixelRect rect{0, 0, sizes.width, sizes.height};
+  if (main.style != 5) {
+    CompositeBoundsInput bounds;
+    bounds.glyphs = res.mesh.vertices.data();
+    bounds.glyphCount = res.mesh.vertices.size();
+    bounds.maskW = sizes.maskW;
+    bounds.maskH = sizes.maskH;
+    bounds.frameW = sizes.width;
+    bounds.frameH = sizes.height;
+    bounds.turbGain = turb.gain;
+    rect = compositeBounds(main, bounds);
+  }
   gl.bindHost(sizes.width, sizes.height);
   gl.disableBlend();
-  res.inkMain.use();
-  setMainUniforms(res.inkMain, main);
-  setInt(res.inkMain, "uGlowPass", 0);
-  gl.drawFullscreen();
+  drawCompositePasses(gl, res, main, rect, sizes.width, sizes.height);
 
-  // Units 5 to 1; unit 1 stays active and unit 0 keeps the letter distance field until endFrame.
-  for (int unit = 5; unit >= 1; --unit) {
+  // Units 6 to 1; unit 1 stays active and unit 0 keeps the letter distance field until endFrame.
+  for (int unit = 6; unit >= 1; --unit) {
     gl.bindTexture(unit, 0);
   }
   return true;

@@ -16,6 +16,7 @@ namespace plumora {
 class Plumora;
 struct InkResources;
 struct PlumoraParams;
+struct PixelRect;
 struct InkSizes;
 
 // What the per-frame stage reads besides the frame's parameters.
@@ -49,12 +50,25 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
                     fx::RenderTarget& glowA, fx::RenderTarget& glowB, int frameW, int frameH,
                     const MainUniforms& u);
 
+// Bakes the paper texture (R32F, frame size) with inkPaper into `paper` when the target is new or
+// the seed moved from bakedSeed (then updated); false when the target cannot be made. Returns
+// with `paper` bound as the target when it baked.
+bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkPaper,
+               float& bakedSeed, int frameW, int frameH, const MainUniforms& u);
+
+// Draws the composite into the bound host framebuffer: with the variant of the frame's layers
+// (the general program until it is ready) over the whole frame when rect covers it; else the
+// background-only variant over the whole frame, then the full program under a scissor on rect.
+// Pixels are those of the full program alone in every case.
+void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms& u,
+                         const PixelRect& rect, int frameW, int frameH);
+
 // Runs stage D: clock and envelope, resolveLook, the turbulence pass into res.turbulence, the
-// neon glow in that style, the composite with blending off into the host framebuffer (viewport 0,
-// 0, W, H), then unbinds units 5 to 1 (unit 1 stays active, unit 0 keeps the letter distance
-// field). Needs the frame begun on `gl`, the programs built and the three field targets filled.
-// When the turbulence texture cannot be created the passes are skipped (the clock still advances)
-// and the function returns false, leaving the host's picture untouched.
+// paper bake when needed, the neon glow in that style, the composite with blending off into the
+// host framebuffer (viewport 0, 0, W, H), then unbinds units 6 to 1 (unit 1 stays active, unit 0
+// keeps the letter distance field). Needs the frame begun on `gl`, the programs built and the three
+// field targets filled. When the turbulence texture cannot be created the passes are skipped (the
+// clock still advances) and the function returns false, leaving the host's picture untouched.
 bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& input,
                     const PlumoraParams& params, InkClock& clock);
 

@@ -8,9 +8,11 @@
 #include "effect/field_passes.h"
 #include "effect/field_shift.h"
 #include "effect/ink_frame.h"
+#include "effect/ink_main_variants.h"
 #include "effect/ink_sizes.h"
 #include "effect/param_table.h"
 #include "gl/gl_state.h"
+#include "gl/render_target.h"
 #include "shell/frame_context.h"
 #include "shell/host_log.h"
 #include "text/coverage_mask.h"
@@ -144,6 +146,99 @@ void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
     return;
   }
   targetFailureReported = false;
+}
+
+namespace {
+
+// The general program, drawn on two pixels with the units bound as a frame binds them: the driver
+// compiles a program per combination of target format and bound texture formats, so each
+// combination a first style switch meets is drawn once. glowSource is the texture on unit 5
+// (0 outside the neon style).
+void warmGeneral(fx::GlState& gl, InkResources& res, const MainUniforms& u, GLuint glowSource,
+                 bool glowPass, int width, int height) {
+  gl.bindTexture(5, glowSource);
+  gl.scissor(0, 0, 2, 2);
+  res.inkMain.use();
+  setMainUniforms(res.inkMain, u);
+  fx::glUniform1i(res.inkMain.uniformLocation("uGlowPass"), glowPass ? 1 : 0);
+  gl.drawFullscreen();
+  gl.noScissor(width, height);
+}
+
+}  // namespace
+
+bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraParams& params) {
+  if (width <= 0 || height <= 0) return false;
+  GLint hostFramebuffer = 0;
+  GLint hostViewport[4] = {0, 0, width, height};
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &hostFramebuffer);
+  glGetIntegerv(GL_VIEWPORT, hostViewport);
+
+  const InkSizes sizes =
+      inkSizes(extentOf(static_cast<uint32_t>(width)), extentOf(static_cast<uint32_t>(height)));
+  // Odd sizes: the driver also compiles apart for power-of-two textures.
+  fx::RenderTarget frame, glowA, glowB;
+  frame.create(sizes.width, sizes.height, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE);
+  glowA.create(18, 14, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  glowB.create(18, 14, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  bool warmed = false;
+  if (!frame.empty() && !glowA.empty() && !glowB.empty()) {
+    const ResolvedLook look = resolveLook(params);
+    InkFrameGeometry geometry;
+    geometry.width = sizes.width;
+    geometry.height = sizes.height;
+    geometry.aspect = sizes.aspect;
+    geometry.maskH = sizes.maskH;
+    InkClock still = clock;  // the instance's clock does not move
+    const MainUniforms u = mainUniforms(params, look, geometry, still);
+    res.mainVariants.buildNow(compositeLayers(u));
+    res.mainVariants.buildNow(backgroundLayers(u));
+    if (u.style == 5) res.mainVariants.buildNow(glowSourceLayers(u));
+
+    gl.beginFrame(frame.framebuffer);
+    const FieldKey key = fieldKeyOf(params, sizes.maskW, sizes.maskH);
+    FieldShift shift;
+    if (fieldsFollowTitle(cache, key, shift) || rebuildFields(gl, key, params)) {
+      float lineY[4];
+      for (int i = 0; i < 4; ++i) lineY[i] = cache.placement.lineY[i] + shift.y;
+      InkFrameInput input;
+      input.sizes = &sizes;
+      input.lineY = lineY;
+      input.blockTop = cache.placement.blockTop + shift.y;
+      input.fieldShift[0] = shift.x;
+      input.fieldShift[1] = shift.y;
+      if (renderInkFrame(gl, res, input, params, still)) {
+        // The frame left its textures unbound; bind them again for the general program.
+        gl.bindTexture(0, res.letterSdf.color.name);
+        gl.bindTexture(1, res.lean.color.name);
+        gl.bindTexture(2, res.depth.color.name);
+        gl.bindTexture(3, res.turbulence.color.name);
+        gl.bindTexture(4, res.open.color.name);
+        gl.bindTexture(6, u.transparent != 1 && u.grain > 0.0f ? res.paper.color.name : 0);
+        gl.bindHost(sizes.width, sizes.height);
+        warmGeneral(gl, res, u, 0, false, width, height);
+        warmGeneral(gl, res, u, glowB.color.name, false, width, height);
+        // The neon style's passes: the glow source into a half-float target, then its blur.
+        gl.bindTarget(glowA);
+        warmGeneral(gl, res, u, 0, true, width, height);
+        gl.bindTarget(glowB);
+        gl.bindTexture(5, glowA.color.name);
+        res.inkGlow.use();
+        fx::glUniform1i(res.inkGlow.uniformLocation("uSrc"), 5);
+        gl.drawFullscreen();
+        for (int unit = 6; unit >= 1; --unit) gl.bindTexture(unit, 0);
+        warmed = true;
+      }
+    }
+    gl.endFrame();
+  }
+  frame.release();
+  glowA.release();
+  glowB.release();
+  fx::glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(hostFramebuffer));
+  glViewport(hostViewport[0], hostViewport[1], hostViewport[2], hostViewport[3]);
+  return warmed;
+}
 }
 
 }  // namespace plumora

@@ -28,6 +28,14 @@ class InkPipeline {
   // Builds the programs and the glyph mesh objects; stops at the first failure. Marks the fields
   // dirty whatever the result. Needs the instance's GL context current.
   bool create();
+  // Readies the first frame at instantiation, for a host viewport of width x height: builds the
+  // ink_main variants of the current look and draws one whole frame of it into an offscreen
+  // target (fields built, every program met by the driver, the effect clock untouched), then
+  // draws the general program and the glow passes once on a few pixels, so neither the first
+  // frame nor the first switch to another style waits for the driver's first-draw compiles.
+  // Leaves the caller's framebuffer and viewport bound. Best effort: false when a target cannot
+  // be made (the first frame then does the work). Asks GL for the bindings it restores.
+  bool warm(fx::GlState& gl, int width, int height, const PlumoraParams& params);
   // Deletes every GL object the pipeline holds; safe after a failed create and safe twice.
   void release();
   // Draws one frame with the parameters of `params` into the host framebuffer recorded in `gl`

@@ -20,6 +20,7 @@ InkProgramSources defaultInkProgramSources() {
   s.inkTurb = fx::shaders::kInkTurbFrag;
   s.inkMain = fx::shaders::kInkMainFrag;
   s.inkGlow = fx::shaders::kInkGlowFrag;
+  s.inkPaper = fx::shaders::kInkPaperFrag;
   return s;
 }
 
@@ -46,6 +47,7 @@ bool createInkResources(InkResources& res, const InkProgramSources& sources) {
       {&res.inkTurb, sources.inkTurb, "ink_turb"},
       {&res.inkMain, sources.inkMain, "ink_main"},
       {&res.inkGlow, sources.inkGlow, "ink_glow"},
+      {&res.inkPaper, sources.inkPaper, "ink_paper"},
   };
   for (const Step& step : steps) {
     if (step.source == nullptr || !step.program->build(step.source, step.name)) return false;
@@ -57,7 +59,9 @@ bool createInkResources(InkResources& res, const InkProgramSources& sources) {
       !res.inkTurbDown.build(turbDown.c_str(), "ink_turb (down)")) {
     return false;
   }
-  return res.mesh.create();
+  if (!res.mesh.create()) return false;
+  res.mainVariants.create(sources.inkMain, driverCompilesInParallel());
+  return true;
 }
 
 void releaseInkResources(InkResources& res) {
@@ -73,6 +77,8 @@ void releaseInkResources(InkResources& res) {
   res.inkTurbDown.release();
   res.inkMain.release();
   res.inkGlow.release();
+  res.inkPaper.release();
+  res.mainVariants.release();
   res.mesh.release();
   res.atlas.release();
   res.coverageMask.release();
@@ -84,6 +90,7 @@ void releaseInkResources(InkResources& res) {
   res.turbulence.release();
   res.glowA.release();
   res.glowB.release();
+  res.paper.release();
   // Temporaries exist only inside a rebuild; released here too in case one was cut short.
   res.seedA.release();
   res.seedB.release();

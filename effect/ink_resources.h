@@ -1,5 +1,6 @@
-// The GL objects of one Plumora instance: twelve shader programs, the glyph mesh, the font atlas,
-// the nine persistent render targets and the four temporaries of a field rebuild.
+// The GL objects of one Plumora instance: thirteen shader programs and the cached variants of
+// ink_main, the glyph mesh, the font atlas, the ten persistent render targets and the four
+// scratch targets of a field rebuild.
 //
 // Formats (all clamp to edge):
 //   coverageMask  RGBA8   linear   mask size  R coverage, A line id (0.25 Line 1, 0.75 Line 2)
@@ -15,11 +16,15 @@
 //   turbulence    RGBA16F linear   turbulence size
 //   glowA, glowB  RGBA16F linear   frame / 4  neon glow source and its blur; made on the first
 //                                              frame in the neon style
+//   paper         R32F    nearest  frame size paper blotches and fibres before the grain
+//                                              strength, baked when the frame size or the seed
+//                                              changes; read one texel per pixel
 //   seedA, seedB  RG32F   nearest  mask size  scratch of a rebuild, kept for the next one
 //   reachScratch  RGBA16F nearest  mask size  scratch of a rebuild, kept for the next one
 //   leanScratch   RGBA16F nearest  mask size  scratch of a rebuild, kept for the next one
 #pragma once
 
+#include "effect/ink_main_variants.h"
 #include "gl/render_target.h"
 #include "gl/shader_program.h"
 #include "text/font_atlas.h"
@@ -30,13 +35,20 @@ namespace plumora {
 struct InkResources {
   // Programs, in build order.
   fx::ShaderProgram inkMask, inkSeed, inkJfa, inkSdf, inkReach0, inkReach, inkLean, inkTurb,
-      inkMain, inkGlow;
+      inkMain, inkGlow, inkPaper;
   // "ink_turb" for a single direction ("Up", "Down"); inkTurb serves "Up + Down".
   fx::ShaderProgram inkTurbUp, inkTurbDown;
+  // Variants of inkMain for the layer combinations frames draw; inkMain is their fallback.
+  InkMainVariants mainVariants;
   fx::GlyphMesh mesh;
   fx::FontAtlas atlas;
   // Persistent targets.
-  fx::RenderTarget coverageMask, letterSdf, reach, depth, lean, open, turbulence, glowA, glowB;
+  fx::RenderTarget coverageMask, letterSdf, reach, depth, lean, open, turbulence, glowA, glowB,
+      paper;
+  float paperSeed = 0.0f;  // uSeed the paper was baked with (its size is the target's)
+  int paperBakes = 0;      // bakes since creation (tests)
+  // The program that drew the last composite over the title: a variant or inkMain (tests).
+  const fx::ShaderProgram* lastComposite = nullptr;
   // Scratch targets of a field rebuild; kept between rebuilds while the mask size stays.
   fx::RenderTarget seedA, seedB, reachScratch, leanScratch;
 };
@@ -54,16 +66,18 @@ struct InkProgramSources {
   const char* inkTurb = nullptr;
   const char* inkMain = nullptr;
   const char* inkGlow = nullptr;
+  const char* inkPaper = nullptr;
 };
 
 // Returns the embedded sources of every program.
 InkProgramSources defaultInkProgramSources();
 
-// Builds the programs in order and then the glyph mesh objects; stops at the first failure.
+// Builds the programs in order and then the glyph mesh objects; stops at the first failure. Then
+// readies the variant cache of ink_main (parallel builds where the driver offers them).
 bool createInkResources(InkResources& res, const InkProgramSources& sources);
 
-// Deletes every persistent object that exists (programs, mesh, atlas, nine targets) and the
-// temporaries too, should a rebuild have been cut short. Safe twice.
+// Deletes every persistent object that exists (programs and variants, mesh, atlas, ten targets) and
+// the temporaries too, should a rebuild have been cut short. Safe twice.
 void releaseInkResources(InkResources& res);
 
 }  // namespace plumora

@@ -5,7 +5,11 @@
 namespace plumora {
 
 bool Plumora::createGpuResources() {
-  return inkPipeline.create();
+  if (!inkPipeline.create()) return false;
+  // Best effort: without it the first frame compiles and builds what it needs.
+  inkPipeline.warm(glState, static_cast<int>(viewport.width), static_cast<int>(viewport.height),
+                   paramsOf(*this));
+  return true;
 }
 
 void Plumora::releaseGpuResources() {

@@ -1,6 +1,7 @@
-// The OpenGL 4.1 core surface the plug-in uses: GL types, enum values, the 14 functions linked
-// by name from the system GL library, and PLUMORA_GL_ENTRY_POINTS, the single list of the 68
-// entry points loaded at run time, in load order.
+// The OpenGL 4.1 core surface the plug-in uses: GL types, enum values, the 16 functions linked
+// by name from the system GL library, PLUMORA_GL_ENTRY_POINTS, the single list of the 68 entry
+// points loaded at run time, in load order, and PLUMORA_GL_OPTIONAL_ENTRY_POINTS, those an
+// extension brings, which may be missing.
 //
 // This is the only header through which the plug-in reaches GL. It declares everything itself, so
 // the plug-in builds the same way for Windows (where the toolchain ships only a GL 1.1 header) and
@@ -53,6 +54,7 @@ using GLsync = struct __GLsync*;
 #define GL_VIEWPORT 0x0BA2
 #define GL_BLEND 0x0BE2
 #define GL_COLOR_LOGIC_OP 0x0BF2
+#define GL_SCISSOR_BOX 0x0C10
 #define GL_SCISSOR_TEST 0x0C11
 #define GL_COLOR_WRITEMASK 0x0C23
 #define GL_UNPACK_SWAP_BYTES 0x0CF0
@@ -141,9 +143,12 @@ using GLsync = struct __GLsync*;
 #define GL_COLOR_ATTACHMENT0 0x8CE0
 #define GL_FRAMEBUFFER 0x8D40
 #define GL_SYNC_GPU_COMMANDS_COMPLETE 0x9117
+#define GL_NUM_EXTENSIONS 0x821D
+#define GL_MAX_SHADER_COMPILER_THREADS_KHR 0x91B0
+#define GL_COMPLETION_STATUS_KHR 0x91B1
 
 // --- linked functions ----------------------------------------------------------------------------
-// OpenGL 1.1 functions, imported by name from the system GL library (opengl32.dll on Windows,
+// OpenGL 1.0/1.1 functions, imported by name from the system GL library (opengl32.dll on Windows,
 // libOpenGL on Linux). On Windows x64 there is a single calling convention, so no APIENTRY is
 // needed.
 extern "C" {
@@ -159,6 +164,7 @@ GLenum glGetError(void);
 void glGetIntegerv(GLenum pname, GLint* data);
 const GLubyte* glGetString(GLenum name);
 void glPixelStorei(GLenum pname, GLint param);
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height);
 void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
                   GLint border, GLenum format, GLenum type, const void* pixels);
 void glTexParameteri(GLenum target, GLenum pname, GLint param);
@@ -261,6 +267,12 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
   X(void, glDeleteSync, (GLsync sync))                                                             \
   X(const GLubyte*, glGetStringi, (GLenum name, GLuint index))
 
+// X(return type, name, (parameters)) for each entry point the plug-in uses only when the driver
+// offers it; a null slot never fails the load. Callers check the slot (and the extension) first.
+#define PLUMORA_GL_OPTIONAL_ENTRY_POINTS(X) \
+  /* KHR_parallel_shader_compile */         \
+  X(void, glMaxShaderCompilerThreadsKHR, (GLuint count))
+
 namespace fx {
 
 // One typed pointer per entry point: fx::glUseProgram and so on. Null until the loader fills them;
@@ -269,6 +281,7 @@ namespace fx {
   using name##Fn = ret(*) params;                     \
   extern name##Fn name;
 PLUMORA_GL_ENTRY_POINTS(PLUMORA_GL_DECLARE_POINTER)
+PLUMORA_GL_OPTIONAL_ENTRY_POINTS(PLUMORA_GL_DECLARE_POINTER)
 #undef PLUMORA_GL_DECLARE_POINTER
 
 }  // namespace fx

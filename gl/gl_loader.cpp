@@ -45,6 +45,11 @@ int loadGlEntryPoints() {
   missing = missing || name == nullptr;
   PLUMORA_GL_ENTRY_POINTS(PLUMORA_GL_LOAD_POINTER)
 #undef PLUMORA_GL_LOAD_POINTER
+  // Optional ones are looked up in the same pass; a null answer leaves the slot empty.
+#define PLUMORA_GL_LOAD_OPTIONAL(ret, name, params) \
+  name = reinterpret_cast<name##Fn>(resolveGlProc(#name));
+  PLUMORA_GL_OPTIONAL_ENTRY_POINTS(PLUMORA_GL_LOAD_OPTIONAL)
+#undef PLUMORA_GL_LOAD_OPTIONAL
   needsLoading = missing ? 1 : 0;
   return needsLoading;
 }
@@ -68,6 +73,7 @@ void resetGlLoaderForTesting() {
   procSource = kPlatformSource;
 #define PLUMORA_GL_CLEAR_POINTER(ret, name, params) name = nullptr;
   PLUMORA_GL_ENTRY_POINTS(PLUMORA_GL_CLEAR_POINTER)
+  PLUMORA_GL_OPTIONAL_ENTRY_POINTS(PLUMORA_GL_CLEAR_POINTER)
 #undef PLUMORA_GL_CLEAR_POINTER
   needsLoading = 1;
   loadOutcome.store(kNotAttempted, std::memory_order_release);

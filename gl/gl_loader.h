@@ -16,7 +16,8 @@ struct GlProcSource {
 // count as "not found" and fall through to the GL library's exports.
 void* resolveGlProc(const char* name);
 
-// Fills every table slot in load order; returns 0 when all 68 are present (at once, without any
+// Fills every table slot in load order, then the optional slots (which may stay null); returns 0
+// when all 68 required ones are present (at once, without any
 // lookup, after an earlier complete pass) and 1 when at least one is missing.
 int loadGlEntryPoints();
 

@@ -37,6 +37,7 @@ void GlState::beginFrame(GLuint framebuffer) {
   glDisable(GL_RASTERIZER_DISCARD);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   blendOn = false;
+  scissorOn = false;
 }
 
 void GlState::bindTexture(int unit, GLuint texture, GLenum target) {
@@ -100,7 +101,21 @@ void GlState::disableBlend() {
   blendOn = false;
 }
 
+void GlState::scissor(int x, int y, int width, int height) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, width, height);
+  scissorOn = true;
+}
+
+void GlState::noScissor(int width, int height) {
+  glDisable(GL_SCISSOR_TEST);
+  glScissor(0, 0, width, height);
+  scissorOn = false;
+}
+
 void GlState::endFrame() {
+  if (scissorOn) glDisable(GL_SCISSOR_TEST);
+  scissorOn = false;
   glDisable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFunc(GL_ONE, GL_ZERO);

@@ -23,6 +23,7 @@ class GlState {
   int highestUnit = -1;        // highest unit bound through bindTexture this frame; -1 for none
   uint32_t arrayUnits = 0;     // bit u set when a 2D array texture was bound on unit u
   bool blendOn = false;        // blending switched on by one of the presets below
+  bool scissorOn = false;      // the scissor test switched on by scissor()
 
   // Creates the empty vertex array if there is none; true when one exists afterwards.
   bool createVertexArray();
@@ -53,8 +54,15 @@ class GlState {
   // the host default (ADD, ONE/ZERO). Clears blendOn in any case.
   void disableBlend();
 
+  // Limits the following draws to the rectangle (x, y, width, height) of the bound framebuffer,
+  // in pixels (y up).
+  void scissor(int x, int y, int width, int height);
+  // Turns the scissor test off and sets the box back to (0, 0, width, height), the frame's extent
+  // (the box a host that never set one has).
+  void noScissor(int width, int height);
+
   // Restores the host-facing state (the pipeline state of beginFrame stays as the host default):
-  // blending off (ADD, ONE/ZERO), every used unit unbound, unit 0
+  // blending and scissor test off (ADD, ONE/ZERO), every used unit unbound, unit 0
   // active, program, vertex array and array buffer 0, host framebuffer bound. The viewport is the
   // caller's to restore.
   void endFrame();

@@ -111,6 +111,52 @@ bool ShaderProgram::build(const char* fragmentSource, const char* name, const ch
   return false;
 }
 
+void ShaderProgram::beginBuild(const char* vertexText, const char* const* fragmentPieces,
+                               const GLint* lengths, int count) {
+  release();
+  pendingVertex = glCreateShader(GL_VERTEX_SHADER);
+  glShaderSource(pendingVertex, 1, &vertexText, nullptr);
+  glCompileShader(pendingVertex);
+  pendingFragment = glCreateShader(GL_FRAGMENT_SHADER);
+  glShaderSource(pendingFragment, count, fragmentPieces, lengths);
+  glCompileShader(pendingFragment);
+  programName = glCreateProgram();
+  glAttachShader(programName, pendingVertex);
+  glAttachShader(programName, pendingFragment);
+  glBindFragDataLocation(programName, 0, "fragColor");
+  glLinkProgram(programName);
+}
+
+ShaderProgram::BuildStatus ShaderProgram::pollBuild(bool parallel, const char* name) {
+  if (pendingVertex == 0) return BuildStatus::kNone;
+  if (parallel) {
+    GLint complete = GL_FALSE;
+    glGetProgramiv(programName, GL_COMPLETION_STATUS_KHR, &complete);
+    if (complete != GL_TRUE) return BuildStatus::kPending;
+  }
+  GLint linked = GL_FALSE;
+  glGetProgramiv(programName, GL_LINK_STATUS, &linked);
+  if (linked != GL_TRUE) {
+    // Only the failure path reads logs (and allocates): the shader's own log says why.
+    char buffer[kLogBufferSize] = {};
+    glGetShaderInfoLog(pendingFragment, kLogBufferSize - 1, nullptr, buffer);
+    buildLog = buffer;
+    glGetProgramInfoLog(programName, kLogBufferSize - 1, nullptr, buffer);
+    buildLog += buffer;
+  }
+  glDetachShader(programName, pendingVertex);
+  glDetachShader(programName, pendingFragment);
+  glDeleteShader(pendingVertex);
+  glDeleteShader(pendingFragment);
+  pendingVertex = 0;
+  pendingFragment = 0;
+  if (linked == GL_TRUE) return BuildStatus::kReady;
+  reportBuildFailure("link", name ? name : "?", buildLog);
+  glDeleteProgram(programName);
+  programName = 0;
+  return BuildStatus::kFailed;
+}
+
 void ShaderProgram::use() const {
   glUseProgram(programName);
 }
@@ -124,6 +170,10 @@ GLint ShaderProgram::uniformLocation(const char* name) {
 }
 
 void ShaderProgram::release() {
+  if (pendingVertex != 0) glDeleteShader(pendingVertex);
+  if (pendingFragment != 0) glDeleteShader(pendingFragment);
+  pendingVertex = 0;
+  pendingFragment = 0;
   if (programName != 0) glDeleteProgram(programName);
   programName = 0;
   uniformCache.clear();

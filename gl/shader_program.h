@@ -33,6 +33,24 @@ class ShaderProgram {
   bool build(const char* fragmentSource, const char* name = nullptr,
              const char* vertexSource = nullptr);
 
+  // What pollBuild found out about a build begun by beginBuild.
+  enum class BuildStatus { kNone, kPending, kReady, kFailed };
+
+  // Releases any earlier program, then hands the driver the vertex text and the fragment text
+  // made of `count` pieces (each `lengths[i]` bytes, include markers already expanded) to compile
+  // and link, without asking for any result: with KHR_parallel_shader_compile the driver builds
+  // on its own threads while frames go on. Allocates nothing; pollBuild finishes the build.
+  void beginBuild(const char* vertexText, const char* const* fragmentPieces, const GLint* lengths,
+                  int count);
+  // Finishes a build begun by beginBuild: with `parallel`, one GL_COMPLETION_STATUS_KHR query
+  // that answers kPending while the driver is still at work; once complete (at once without
+  // `parallel`), the link status is asked once and the answer is kReady, or kFailed with the
+  // message printed and logged as build() does and the object left empty. kNone when no build
+  // is under way.
+  BuildStatus pollBuild(bool parallel, const char* name);
+  // Tells whether a build begun by beginBuild has not been finished by pollBuild yet.
+  bool building() const { return pendingVertex != 0; }
+
   // Makes the program current (program 0 when empty).
   void use() const;
 
@@ -40,7 +58,8 @@ class ShaderProgram {
   // is cached until the next release; a cache hit neither allocates nor calls GL.
   GLint uniformLocation(const char* name);
 
-  // Deletes the GL program, zeroes its name and empties the uniform cache. Safe twice.
+  // Deletes the GL program (and the shaders of a build under way), zeroes its name and empties the
+  // uniform cache. Safe twice.
   void release();
 
   GLuint program() const { return programName; }
@@ -57,6 +76,8 @@ class ShaderProgram {
   };
 
   GLuint programName = 0;
+  GLuint pendingVertex = 0;  // shaders of a build under way, 0 otherwise
+  GLuint pendingFragment = 0;
   std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> uniformCache;
   std::string buildLog;
 };

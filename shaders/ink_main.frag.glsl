@@ -7,10 +7,51 @@
 // that ink_glow blurs into the neon glow (unit 5).
 // Inputs: the letter distance field (unit 0), lean texture (unit 1: column reach leaned sideways by
 // ink_lean), depth texture (unit 2), turbulence texture (unit 3) and open-side flags (unit 4), all
-// linearly filtered; the look and ink uniforms below.
+// linearly filtered; the baked paper (unit 6, read per pixel); the look and ink uniforms below.
 // Needs the common library before it (hash11, hash12, hash32, latticeWrap, fbm, gnoise).
 // Units: uv 0..1 across the frame (y up); P = (uv.x * uAspect, uv.y) and every field are in frame
 // heights, fields positive inside their shape; reach and depth texels are mask pixels.
+// Layer switches: a program variant has defines after the version line that set some of the
+// PLUMORA_* switches below to 0, compiling out layers its look does not draw; a switch left at 1
+// still tests its uniforms, so the general program (every switch 1) draws every look and a variant
+// computes exactly what the general program computes for the looks of its key.
+
+#ifndef PLUMORA_RISE
+#define PLUMORA_RISE 1  // rising ink (uDir 0, 2)
+#endif
+#ifndef PLUMORA_FALL
+#define PLUMORA_FALL 1  // falling ink (uDir 1, 2)
+#endif
+#ifndef PLUMORA_DROPS
+#define PLUMORA_DROPS 1  // droplets
+#endif
+#ifndef PLUMORA_PAPER
+#define PLUMORA_PAPER 1  // paper blotches and fibres (baked texture, unit 6)
+#endif
+#ifndef PLUMORA_CONTOUR
+#define PLUMORA_CONTOUR 1  // contour lines of the off-screen copy
+#endif
+#ifndef PLUMORA_GHOST
+#define PLUMORA_GHOST 1  // ghost copy
+#endif
+#ifndef PLUMORA_MIRROR
+#define PLUMORA_MIRROR 1  // mirror copy
+#endif
+#ifndef PLUMORA_OUTLINE
+#define PLUMORA_OUTLINE 1  // the title outlined (uOutline 1)
+#endif
+#ifndef PLUMORA_FILL
+#define PLUMORA_FILL 1  // the title filled (uOutline 0)
+#endif
+#ifndef PLUMORA_GLOSS
+#define PLUMORA_GLOSS 1  // liquid sheen on the filled title
+#endif
+#ifndef PLUMORA_NEON
+#define PLUMORA_NEON 1  // neon glow added from unit 5
+#endif
+#ifndef PLUMORA_GLOW_PASS
+#define PLUMORA_GLOW_PASS 1  // the glow-source pass (uGlowPass 1)
+#endif
 
 uniform sampler2D uSdf;    // R signed distance, frame heights, negative inside; G line id
 uniform sampler2D uReach;  // leaned reach, mask px: rising Line 1, 2 (R, G), falling (B, A)
@@ -18,6 +59,7 @@ uniform sampler2D uDepth;  // mask px from a letter pixel up (R) / down (G) to t
 uniform sampler2D uTurb;   // turbulence: rising R, G; falling B, A
 uniform sampler2D uOpen;   // 1 where the point's own column is open for that channel's ink
 uniform sampler2D uGlow;   // blurred glow source, premultiplied (neon style only)
+uniform sampler2D uPaper;  // R: paper blotches and fibres before uGrain, one texel per pixel
 uniform int uGlowPass;     // 1: draw the glow source instead of the picture
 
 uniform float uAspect;   // frame width / frame height
@@ -175,6 +217,7 @@ Ink field(vec2 uv) {
                     1.0 - smoothstep(lb - 0.10 * lh, lb - 0.05 * lh, uc.y + outside));
 
   float sMin = 1e9;
+#if PLUMORA_RISE
   if (uDir == 0 || uDir == 2) {
     float h1 = H * (0.18 + 0.82 * colH(P.x, uSeed * 1.37));
     float h2 = H * 0.85 * (0.18 + 0.82 * colH(P.x + 3.7, uSeed * 0.71 + 9.0));
@@ -186,6 +229,8 @@ Ink field(vec2 uv) {
     k.letters = mix(min(k.letters, gap), k.letters, keep);
     sMin = min(s1, s2);
   }
+#endif
+#if PLUMORA_FALL
   if (uDir == 1 || uDir == 2) {
     float h1 = H * 0.8 * (0.35 + 0.65 * colH(P.x * 1.21 + 5.3, uSeed * 2.11 + 3.0));
     float h2 = H * 0.8 * (0.35 + 0.65 * colH(P.x * 1.21 + 1.9, uSeed * 1.13 + 7.0));
@@ -197,7 +242,9 @@ Ink field(vec2 uv) {
     k.letters = mix(min(k.letters, gap), k.letters, keep);
     sMin = min(sMin, min(s1, s2));
   }
+#endif
 
+#if PLUMORA_DROPS
   // Droplets: sparse round drops around and beyond the reach of the tongues, none close to the
   // letters, fading out by 3.5 local ink heights.
   float zone = smoothstep(0.3, 0.9, sMin) * (1.0 - smoothstep(1.5, 3.5, sMin));
@@ -232,6 +279,7 @@ Ink field(vec2 uv) {
       }
     }
   }
+#endif
 
   // A rim of background between a mark (accent, dot) and any ink, so the mark keeps its silhouette
   // where ink and letters share a colour: about 1.5 px, plus the two strokes in outline mode.
@@ -306,10 +354,12 @@ vec4 glowSource(Ink m) {
 void main() {
   vec2 uv = vUV;
   vec2 P = vec2(uv.x * uAspect, uv.y);
+#if PLUMORA_GLOW_PASS
   if (uGlowPass == 1) {
     fragColor = glowSource(field(uv));
     return;
   }
+#endif
 
   // Film grain, changing with the effect clock.
   float grain = (hash12(gl_FragCoord.xy + fract(uTime * 7.31) * 113.0) - 0.5) * uGrain * 0.22;
@@ -318,50 +368,67 @@ void main() {
   vec4 o = vec4(0.0);
   if (uTransparent != 1) {
     float paper = 0.0;
+#if PLUMORA_PAPER
     if (uGrain > 0.0) {
-      paper = (fbm(P * 4.0 + uSeed, 3) * 0.16 + fbm(P * 33.0 + 7.0, 2) * 0.07) * uGrain;
+      paper = texelFetch(uPaper, ivec2(gl_FragCoord.xy), 0).r * uGrain;
     }
+#endif
     o = vec4(clamp(uBg * (1.0 + paper) + grain, 0.0, 1.0), 1.0);
   }
 
   // Contour lines of an off-screen copy: mirrored left to right, upside down, 1/0.6 times larger,
   // hung from the top edge. Only the outlines of its ink show.
+#if PLUMORA_CONTOUR
   if (uContourOn == 1 && uContours > 0.0) {
     Ink g = field(vec2(0.5 - (uv.x - 0.5) * 0.6, uContourAxis + (1.0 - uv.y) * 0.6));
     float a = min(1.0, uContours * 1.4);
     o = overC(vec4(uLine2, 1.0) * (stroke(g.ink2, uLinePx) * a), o);
     o = overC(vec4(uLine1, 1.0) * (stroke(g.ink1, uLinePx) * a), o);
   }
+#endif
 
   // Ghost copy, 0.36 frame heights above the title.
+#if PLUMORA_GHOST
   if (uGhost > 0.0) {
     Ink g = field(uv - vec2(0.0, 0.36));
     float cg = cov(inkAll(g) - 0.004) * uGhost * 0.09;
     o = overC(vec4(uText1 * cg, cg), o);
   }
+#endif
 
+#if PLUMORA_OUTLINE || PLUMORA_FILL
   Ink m = field(uv);
   Ink mm = m;
+#if PLUMORA_MIRROR
   if (uMirror == 1) {
     mm = field(vec2(1.0 - uv.x, 2.0 * uMirrorAxis - uv.y));
   }
+#endif
 
   if (uOutline == 1) {
+#if PLUMORA_OUTLINE
     // Ink outlines are 0.85 times as wide as letter outlines; no gloss, no grain.
     float lw = uLinePx;
+#if PLUMORA_MIRROR
     if (uMirror == 1) {
       o = overC(vec4(uInk1, 1.0) * stroke(mm.ink1, 0.85 * lw), o);
       o = overC(vec4(uInk2, 1.0) * stroke(mm.ink2, 0.85 * lw), o);
       o = overC(vec4(uMirText, 1.0) * stroke(mm.letters, lw), o);
     }
+#endif
     o = overC(vec4(uInk1, 1.0) * stroke(m.ink1, 0.85 * lw), o);
     o = overC(vec4(uInk2, 1.0) * stroke(m.ink2, 0.85 * lw), o);
     o = overC(vec4(textCol(m.lid), 1.0) * stroke(m.letters, lw), o);
+#endif
   } else {
+#if PLUMORA_FILL
+#if PLUMORA_MIRROR
     if (uMirror == 1) {
       o = fillInk(mm, o, 0.85);
     }
+#endif
     vec4 top = fillInk(m, vec4(0.0), 1.0);
+#if PLUMORA_GLOSS
     if (uGloss > 0.0) {
       // Liquid sheen from the bevel of the ink field. The derivatives are taken for every pixel
       // (they are undefined inside a per-pixel branch) and used only where the title covers it.
@@ -374,17 +441,22 @@ void main() {
         top.rgb = top.rgb * (1.0 - (1.0 - hgt) * 0.25 * uGloss) + sp * uGloss * 0.6 * top.a;
       }
     }
+#endif
     top.rgb = clamp(top.rgb + grain * 0.5 * top.a, 0.0, top.a);
     o = overC(top, o);
+#endif
   }
+#endif
 
   // Neon glow: the blurred lines of the title, strongest on them and gone where no line is near;
   // the two lines' colours blend where their glows meet. Raises alpha on a transparent background.
+#if PLUMORA_NEON
   if (uStyle == 5) {
     vec4 glow = min(texture(uGlow, uv), vec4(1.0));
     o.rgb += glow.rgb * 0.6;
     o.a = max(o.a, glow.a * 0.6);
     o.rgb = min(o.rgb, vec3(o.a));
   }
+#endif
   fragColor = o;
 }

@@ -5,6 +5,8 @@
 namespace fx {
 
 std::uint32_t FxPlugin::glInit(const FFGLViewportStruct& hostViewport) {
+  // Known before the effect's resources: it readies its first frame at this size.
+  viewport = hostViewport;
   if (!glState.createVertexArray()) return FF_FAIL;
   if (!createGpuResources()) {
     // Released here, once; glReady and resourcesReady stay false so the glRelease that follows a
@@ -15,7 +17,6 @@ std::uint32_t FxPlugin::glInit(const FFGLViewportStruct& hostViewport) {
   }
   glReady = true;
   resourcesReady = true;
-  viewport = hostViewport;
   return FF_SUCCESS;
 }
 

@@ -30,8 +30,8 @@ using test::Member;
 
 // Texture units of the composite's samplers and its pass switch, fixed by the pipeline.
 const std::pair<const char*, int> kMainSamplers[] = {
-    {"uSdf", 0},  {"uReach", 1}, {"uDepth", 2},   {"uTurb", 3},
-    {"uOpen", 4}, {"uGlow", 5},  {"uGlowPass", 0}};  // the composite itself, not a glow pass
+    {"uSdf", 0},  {"uReach", 1}, {"uDepth", 2},   {"uTurb", 3}, {"uOpen", 4},
+    {"uGlow", 5}, {"uPaper", 6}, {"uGlowPass", 0}};  // the composite itself, not a glow pass
 
 // Prints raw components as floats and as integers, whichever the reader needs.
 std::string describe(const void* bytes, std::size_t count) {
@@ -172,7 +172,9 @@ TEST_F(UniformUploadTest, AFrameUploadsTheComputedRecordsUnderTheirOwnNames) {
     InkResources& res = effect.pipeline().resources();
     expectUploaded(res.inkTurb.program(), turbUniforms(params, look, geometry, clock),
                    test::turbMembers(), "ink_turb");
-    expectUploaded(res.inkMain.program(), mainUniforms(params, look, geometry, clock),
+    // The program that drew: the general one or a variant of the look's layers.
+    ASSERT_NE(res.lastComposite, nullptr);
+    expectUploaded(res.lastComposite->program(), mainUniforms(params, look, geometry, clock),
                    test::mainMembers(), "ink_main");
   }
 }

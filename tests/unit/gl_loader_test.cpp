@@ -16,12 +16,14 @@
 namespace fx {
 namespace {
 
-// The 68 names in load order, from the same list the table is generated from.
+// The 68 required names in load order, then the optional ones, from the same lists the table is
+// generated from.
 const std::vector<std::string>& entryPointNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> list;
 #define PLUMORA_TEST_NAME(ret, name, params) list.push_back(#name);
     PLUMORA_GL_ENTRY_POINTS(PLUMORA_TEST_NAME)
+    PLUMORA_GL_OPTIONAL_ENTRY_POINTS(PLUMORA_TEST_NAME)
 #undef PLUMORA_TEST_NAME
     return list;
   }();
@@ -121,6 +123,17 @@ TEST_F(GlLoaderTest, MissingEntryPointFailsEveryInstantiationWithoutRetrying) {
     EXPECT_FALSE(ensureGlLoaded()) << name;
     EXPECT_EQ(lookups(), before) << name << ": the guard must not look up again";
   }
+}
+
+// An extension's entry point the driver lacks leaves its slot empty and fails nothing.
+TEST_F(GlLoaderTest, MissingOptionalEntryPointLeavesItsSlotEmptyAndTheLoadComplete) {
+  Fake settings;
+  settings.missingName = "glMaxShaderCompilerThreadsKHR";
+  useFake(settings);
+  EXPECT_TRUE(ensureGlLoaded());
+  EXPECT_EQ(fx::glMaxShaderCompilerThreadsKHR, nullptr);
+  EXPECT_NE(fx::glGetStringi, nullptr);
+  EXPECT_EQ(fake.libraryAsked, std::vector<std::string>{"glMaxShaderCompilerThreadsKHR"});
 }
 
 TEST_F(GlLoaderTest, LoaderItselfRetriesWhileTheTableIsIncomplete) {

@@ -1,0 +1,293 @@
+// The composite drawn fast — by the variant of the frame's layers, or by a background-only variant
+// over the frame and the full program under a scissor on the conservative rectangle — gives the
+// very pixels of the general program drawn over the whole frame, in every style, for the copies
+// (mirror, ghost, contour lines), both ink directions, strong ink and a title at the frame's
+// edges. Also: the general program draws until a variant is ready, the paper is baked once per
+// seed, and instantiation readies the first frame.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "effect/composite_bounds.h"
+#include "effect/frame_uniforms.h"
+#include "effect/ink_frame.h"
+#include "effect/ink_main_variants.h"
+#include "effect/ink_pipeline.h"
+#include "effect/ink_resources.h"
+#include "effect/ink_sizes.h"
+#include "effect/plumora.h"
+#include "effect/resolved_look.h"
+#include "gl/gl_api.h"
+#include "gl/gl_state.h"
+#include "gl/support/gl_test.h"
+#include "shell/frame_context.h"
+
+namespace plumora {
+namespace {
+
+constexpr int kW = 480;
+constexpr int kH = 270;
+
+class CompositeVariantsTest : public fx::test::GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    ASSERT_TRUE(gl->resize(kW, kH));
+    applyHostState(hostState());
+    ASSERT_TRUE(effect.glState.createVertexArray());
+    ASSERT_TRUE(effect.createGpuResources());
+  }
+  void TearDown() override {
+    effect.releaseGpuResources();
+    effect.glState.deleteVertexArray();
+    gl->resize(fx::test::kHostWidth, fx::test::kHostHeight);
+  }
+
+  InkResources& res() { return effect.pipeline().resources(); }
+
+  void set(int index, float value) {
+    ASSERT_EQ(effect.setFloatParameter(static_cast<std::uint32_t>(index), value), 0u);
+  }
+
+  // Draws one frame as the framework does.
+  void frame() {
+    fx::FrameContext f;
+    f.width = kW;
+    f.height = kH;
+    f.dt = 1.0f / 30.0f;
+    f.newBeat = true;
+    effect.glState.beginFrame(gl->framebuffer());
+    effect.renderFrame(f);
+    effect.glState.endFrame();
+    glViewport(0, 0, kW, kH);
+    ASSERT_EQ(effect.pipeline().skippedFrames(), 0u);
+  }
+
+  // The composite uniforms of the current parameters and placement (the clock does not matter
+  // for the comparisons: both ways draw with the same values).
+  MainUniforms currentUniforms(float* turbGain) {
+    const InkSizes sizes = inkSizes(kW, kH);
+    InkFrameGeometry geometry;
+    geometry.width = sizes.width;
+    geometry.height = sizes.height;
+    geometry.aspect = sizes.aspect;
+    geometry.maskH = sizes.maskH;
+    geometry.turbW = sizes.turbW;
+    geometry.turbH = sizes.turbH;
+    const fx::TitlePlacement& placement = effect.pipeline().fieldCache().placement;
+    std::memcpy(geometry.lineY, placement.lineY, sizeof geometry.lineY);
+    geometry.blockTop = placement.blockTop;
+    const InkParams params = inkParamsOf(effect);
+    const ResolvedLook look = resolveLook(effect);
+    InkClock clock;
+    clock.time = 2.5;
+    clock.envelope = 1.0f;
+    *turbGain = turbUniforms(params, look, geometry, clock).gain;
+    return mainUniforms(params, look, geometry, clock);
+  }
+
+  // Draws u over the fields and turbulence of the last frame, either with the general program
+  // over the whole frame or the fast way, and reads the picture back.
+  std::vector<std::uint8_t> draw(const MainUniforms& u, float turbGain, bool fast) {
+    InkResources& r = res();
+    fx::GlState& state = effect.glState;
+    state.beginFrame(gl->framebuffer());
+    float seed = u.seed;
+    EXPECT_TRUE(bakePaper(state, r.paper, r.inkPaper, seed, kW, kH, u));
+    state.bindTexture(0, r.letterSdf.color.name);
+    state.bindTexture(1, r.lean.color.name);
+    state.bindTexture(2, r.depth.color.name);
+    state.bindTexture(3, r.turbulence.color.name);
+    state.bindTexture(4, r.open.color.name);
+    state.bindTexture(5, 0);
+    state.bindTexture(6, r.paper.color.name);
+    state.bindHost(kW, kH);
+    PixelRect rect{0, 0, kW, kH};
+    r.mainVariants.setEnabled(fast);
+    if (fast) {
+      EXPECT_TRUE(r.mainVariants.buildNow(compositeLayers(u)));
+      EXPECT_TRUE(r.mainVariants.buildNow(backgroundLayers(u)));
+      CompositeBoundsInput in;
+      in.glyphs = r.mesh.vertices.data();
+      in.glyphCount = r.mesh.vertices.size();
+      const InkSizes sizes = inkSizes(kW, kH);
+      in.maskW = sizes.maskW;
+      in.maskH = sizes.maskH;
+      in.frameW = kW;
+      in.frameH = kH;
+      in.turbGain = turbGain;
+      rect = compositeBounds(u, in);
+      lastRect = rect;
+    }
+    drawCompositePasses(state, r, u, rect, kW, kH);
+    EXPECT_EQ(r.lastComposite == &r.inkMain, !fast);
+    r.mainVariants.setEnabled(true);
+    state.endFrame();
+    glViewport(0, 0, kW, kH);
+    std::vector<std::uint8_t> px;
+    EXPECT_TRUE(gl->readPixels(px, false));
+    return px;
+  }
+
+  // Counts the bytes in which the two ways differ; names the first differing pixel.
+  int compare(const MainUniforms& u, float turbGain, const std::string& what) {
+    const std::vector<std::uint8_t> general = draw(u, turbGain, false);
+    const std::vector<std::uint8_t> fast = draw(u, turbGain, true);
+    int differing = 0;
+    for (std::size_t i = 0; i < general.size(); ++i) {
+      if (general[i] != fast[i]) {
+        if (differing == 0) {
+          ADD_FAILURE() << what << ": first difference at pixel (" << (i / 4) % kW << ", "
+                        << (i / 4) / kW << ") channel " << i % 4 << ": " << int(general[i])
+                        << " vs " << int(fast[i]) << "; rectangle " << lastRect.x << ","
+                        << lastRect.y << " " << lastRect.width << "x" << lastRect.height;
+        }
+        ++differing;
+      }
+    }
+    return differing;
+  }
+
+  Plumora effect;
+  PixelRect lastRect;
+};
+
+TEST_F(CompositeVariantsTest, FastCompositeEqualsTheGeneralProgramInEveryLookAndCopy) {
+  struct Change {
+    const char* what;
+    void (*apply)(MainUniforms&);
+  };
+  const Change asStyled = {"as the style draws it", [](MainUniforms&) {}};
+  const Change changes[] = {
+      {"falling", [](MainUniforms& u) { u.dir = 1; }},
+      {"both ways", [](MainUniforms& u) { u.dir = 2; }},
+      {"mirror", [](MainUniforms& u) { u.mirror = 1, u.mirrorAxis = 0.3f; }},
+      {"ghost", [](MainUniforms& u) { u.ghost = 0.35f; }},
+      {"contour lines", [](MainUniforms& u) { u.contourOn = 1, u.contours = 1.0f; }},
+      {"outline, mirror, both ways",
+       [](MainUniforms& u) { u.outline = 1, u.mirror = 1, u.dir = 2; }},
+      {"gloss, transparent", [](MainUniforms& u) { u.gloss = 1.5f, u.transparent = 1; }},
+  };
+  // Each case: where the title sits, the style, and what is changed on top of it.
+  struct Case {
+    const char* place;
+    float positionX, positionY, splash;
+    int style;
+    const Change* change;
+  };
+  std::vector<Case> cases;
+  for (int style = 0; style < 8; ++style) {
+    if (style != 5) cases.push_back({"centred", 0.5f, 0.5f, 0.5f, style, &asStyled});
+  }
+  for (const Change& change : changes) {
+    cases.push_back({"centred, tall ink", 0.5f, 0.5f, 1.0f, 0, &change});
+  }
+  // At the edges, with tall ink, the copies and strokes that reach furthest.
+  for (const Change* change : {&asStyled, &changes[2], &changes[4], &changes[5]}) {
+    cases.push_back({"left and top edges", 0.0f, 1.0f, 1.0f, 1, change});
+    cases.push_back({"right and bottom edges", 1.0f, 0.0f, 1.0f, 6, change});
+  }
+  set(Plumora::kSharpness, 1.0f);
+  set(Plumora::kDroplets, 1.0f);
+  int skipping = 0;
+  for (const Case& c : cases) {
+    set(Plumora::kPositionX, c.positionX);
+    set(Plumora::kPositionY, c.positionY);
+    set(Plumora::kSplashHeight, c.splash);
+    set(Plumora::kStyle, static_cast<float>(c.style));
+    frame();
+    if (HasFatalFailure()) return;
+    float turbGain = 0.0f;
+    MainUniforms u = currentUniforms(&turbGain);
+    c.change->apply(u);
+    const std::string what =
+        std::string(c.place) + ", style " + std::to_string(c.style) + ", " + c.change->what;
+    EXPECT_EQ(compare(u, turbGain, what), 0) << what;
+    skipping += lastRect.width * lastRect.height < kW * kH ? 1 : 0;
+  }
+  // The styles as drawn leave the frame's lower part to the background pass.
+  EXPECT_GE(skipping, 7);
+}
+
+TEST_F(CompositeVariantsTest, GeneralProgramDrawsUntilTheVariantIsReady) {
+  InkMainVariants& variants = res().mainVariants;
+  if (!variants.parallel()) {
+    GTEST_SKIP() << "the driver builds no program in the background: only instantiation builds";
+  }
+  // A performer stepping through styles frame by frame starts no build.
+  for (int i = 0; i < 3 * InkMainVariants::kSettleFrames; ++i) {
+    set(Plumora::kStyle, static_cast<float>(i % 3));
+    frame();
+    EXPECT_EQ(res().lastComposite, &res().inkMain);
+  }
+  EXPECT_EQ(variants.pendingCount() + variants.readyCount(), 0);
+
+  // A look that stays is asked for on every frame; once settled its build starts, and the general
+  // program draws until the driver has finished it.
+  set(Plumora::kStyle, 3.0f);
+  for (int i = 0; i < InkMainVariants::kSettleFrames - 1; ++i) frame();
+  EXPECT_EQ(variants.pendingCount() + variants.readyCount(), 0);
+  frame();
+  EXPECT_EQ(res().lastComposite, &res().inkMain);
+  EXPECT_EQ(variants.pendingCount() + variants.readyCount(), 1);
+  int frames = 0;
+  while (res().lastComposite == &res().inkMain && frames < 200) {
+    frame();
+    ++frames;
+  }
+  EXPECT_NE(res().lastComposite, &res().inkMain) << "the variant never became ready";
+  EXPECT_GE(variants.readyCount(), 1);
+}
+
+TEST_F(CompositeVariantsTest, WithoutParallelBuildsOnlyInstantiationBuildsVariants) {
+  InkMainVariants& variants = res().mainVariants;
+  variants.create(nullptr, false);  // empty source: nothing to build
+  frame();
+  EXPECT_EQ(res().lastComposite, &res().inkMain);
+  EXPECT_EQ(variants.pendingCount() + variants.readyCount(), 0);
+
+  InkProgramSources sources = defaultInkProgramSources();
+  variants.create(sources.inkMain, false);
+  for (int i = 0; i < 2 * InkMainVariants::kSettleFrames; ++i) frame();
+  EXPECT_EQ(variants.pendingCount() + variants.readyCount(), 0) << "no frame starts a build";
+  float gain = 0.0f;
+  const MainUniforms u = currentUniforms(&gain);
+  ASSERT_TRUE(variants.buildNow(compositeLayers(u)));
+  ASSERT_TRUE(variants.buildNow(backgroundLayers(u)));
+  frame();
+  EXPECT_NE(res().lastComposite, &res().inkMain);
+  EXPECT_TRUE(variants.isReady(compositeLayers(u)));
+}
+
+TEST_F(CompositeVariantsTest, PaperIsBakedOncePerFrameSizeAndSeed) {
+  frame();
+  EXPECT_EQ(res().paperBakes, 1);
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(res().paperBakes, 1) << "steady frames read the baked paper";
+  set(Plumora::kGrain, 0.9f);  // strength only: no new bake
+  frame();
+  EXPECT_EQ(res().paperBakes, 1);
+  set(Plumora::kSeed, 12.0f);
+  frame();
+  EXPECT_EQ(res().paperBakes, 2);
+}
+
+TEST_F(CompositeVariantsTest, InstantiationReadiesTheFirstFrame) {
+  // As glInit does: the viewport is known, and the first frame finds its fields and variants.
+  effect.releaseGpuResources();
+  ASSERT_TRUE(effect.createGpuResources());
+  ASSERT_TRUE(effect.pipeline().warm(effect.glState, kW, kH, effect));
+  EXPECT_EQ(fx::host::describeHostState(hostState()), "");
+  const std::uint64_t rebuilds = effect.pipeline().fieldCache().rebuilds;
+  EXPECT_EQ(rebuilds, 1u);
+  frame();
+  EXPECT_EQ(effect.pipeline().fieldCache().rebuilds, rebuilds) << "the first frame rebuilt";
+  EXPECT_NE(res().lastComposite, &res().inkMain) << "the first frame waited for no variant";
+  EXPECT_EQ(fx::host::describeHostState(hostState()), "");
+}
+
+}  // namespace
+}  // namespace plumora
