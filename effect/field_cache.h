@@ -72,7 +72,11 @@ struct TitleBox {
 // What the last field rebuild left behind, besides the textures themselves.
 struct FieldCache {
   bool dirty = true;  // forces a rebuild on the next frame
-  FieldKey key;       // key of the last successful rebuild; all zero before the first
+  // Set by the fields built ahead of the first frame (at instantiation, from the parameters then):
+  // a host usually sets its values right after, and the first frames are drawn from fields built
+  // where the title is, so any change of the key rebuilds them rather than moving them.
+  bool ahead = false;
+  FieldKey key;  // key of the last successful rebuild; all zero before the first
   // Loaded font, line baselines and cap tops, top of the title block (frame heights, y up), from
   // the last placement that showed a line.
   fx::TitlePlacement placement;

@@ -11,6 +11,7 @@
 #include "effect/ink_main_variants.h"
 #include "effect/ink_sizes.h"
 #include "effect/param_table.h"
+#include "effect/resolved_look.h"
 #include "gl/gl_state.h"
 #include "gl/render_target.h"
 #include "shell/frame_context.h"
@@ -98,6 +99,7 @@ bool InkPipeline::rebuildFields(fx::GlState& gl, const FieldKey& key, const Plum
   renderDistanceFields(gl, res, maskW, maskH, counts, bounds);
 
   cache.key = key;
+  cache.ahead = false;
   cache.titleBox = box;
   cache.dirty = false;
   cache.lastRebuild = counts;
@@ -122,7 +124,9 @@ void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
   const FieldKey key = fieldKeyOf(params, sizes.maskW, sizes.maskH);
   // A move of the title alone keeps the fields: the composite reads them at an offset.
   FieldShift shift;
-  if (!fieldsFollowTitle(cache, key, shift) && !rebuildFields(gl, key, params)) {
+  const bool reuse =
+      cache.ahead ? !cache.dirty && key == cache.key : fieldsFollowTitle(cache, key, shift);
+  if (!reuse && !rebuildFields(gl, key, params)) {
     reportMissingTarget("a render target of the distance fields", sizes.maskW, sizes.maskH);
     // The host's picture stays as it was; the animation keeps its pace for the next frame.
     advanceInkClock(clock, params.flowSpeed, frame.dt, frame.newBeat);
@@ -199,6 +203,7 @@ bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraPara
     const FieldKey key = fieldKeyOf(params, sizes.maskW, sizes.maskH);
     FieldShift shift;
     if (fieldsFollowTitle(cache, key, shift) || rebuildFields(gl, key, params)) {
+      cache.ahead = true;
       float lineY[4];
       for (int i = 0; i < 4; ++i) lineY[i] = cache.placement.lineY[i] + shift.y;
       InkFrameInput input;
@@ -238,7 +243,6 @@ bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraPara
   fx::glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(hostFramebuffer));
   glViewport(hostViewport[0], hostViewport[1], hostViewport[2], hostViewport[3]);
   return warmed;
-}
 }
 
 }  // namespace plumora

@@ -279,7 +279,7 @@ TEST_F(CompositeVariantsTest, InstantiationReadiesTheFirstFrame) {
   // As glInit does: the viewport is known, and the first frame finds its fields and variants.
   effect.releaseGpuResources();
   ASSERT_TRUE(effect.createGpuResources());
-  ASSERT_TRUE(effect.pipeline().warm(effect.glState, kW, kH, effect));
+  ASSERT_TRUE(effect.pipeline().warm(effect.glState, kW, kH, paramsOf(effect)));
   EXPECT_EQ(fx::host::describeHostState(hostState()), "");
   const std::uint64_t rebuilds = effect.pipeline().fieldCache().rebuilds;
   EXPECT_EQ(rebuilds, 1u);
