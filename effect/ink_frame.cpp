@@ -206,6 +206,17 @@ void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms&
   gl.noScissor(frameW, frameH);
 }
 
+InkFrameGeometry frameGeometryOf(const InkSizes& sizes) {
+  InkFrameGeometry geometry;
+  geometry.width = sizes.width;
+  geometry.height = sizes.height;
+  geometry.aspect = sizes.aspect;
+  geometry.maskH = sizes.maskH;
+  geometry.turbW = sizes.turbW;
+  geometry.turbH = sizes.turbH;
+  return geometry;
+}
+
 bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& input,
                     const PlumoraParams& params, InkClock& clock) {
   const InkSizes& sizes = *input.sizes;
@@ -219,13 +230,7 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
     return false;
   }
 
-  InkFrameGeometry geometry;
-  geometry.width = sizes.width;
-  geometry.height = sizes.height;
-  geometry.aspect = sizes.aspect;
-  geometry.maskH = sizes.maskH;
-  geometry.turbW = sizes.turbW;
-  geometry.turbH = sizes.turbH;
+  InkFrameGeometry geometry = frameGeometryOf(sizes);
   if (input.lineY != nullptr) {
     for (int i = 0; i < 4; ++i) {
       geometry.lineY[i] = input.lineY[i];

@@ -35,6 +35,10 @@ struct InkFrameInput {
 // Reads the parameters of the per-frame passes from the effect, in their own units.
 InkParams inkParamsOf(const Plumora& effect);
 
+// Returns the frame geometry of `sizes` (frame, aspect, mask height, turbulence size); the line
+// positions and the field shift keep their defaults for the caller to fill.
+InkFrameGeometry frameGeometryOf(const InkSizes& sizes);
+
 // Sets every uniform of "ink_turb" in order through the program's location cache, skipping names
 // the program lacks. The program must be current. Allocates nothing once the cache is warm.
 void setTurbUniforms(fx::ShaderProgram& program, const TurbUniforms& u);

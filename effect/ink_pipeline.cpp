@@ -50,6 +50,20 @@ TitleBox titleBoxOf(const fx::GlyphMesh& mesh) {
   return box;
 }
 
+// Returns the frame input for fields read at `shift`: the placement of the last rebuild moved
+// with the title. lineY receives the moved lines and must outlive the input.
+InkFrameInput shiftedFrameInput(const InkSizes& sizes, const fx::TitlePlacement& placement,
+                                const FieldShift& shift, float (&lineY)[4]) {
+  for (int i = 0; i < 4; ++i) lineY[i] = placement.lineY[i] + shift.y;
+  InkFrameInput input;
+  input.sizes = &sizes;
+  input.lineY = lineY;
+  input.blockTop = placement.blockTop + shift.y;
+  input.fieldShift[0] = shift.x;
+  input.fieldShift[1] = shift.y;
+  return input;
+}
+
 }  // namespace
 
 void InkPipeline::reportMissingTarget(const char* what, int width, int height) {
@@ -133,15 +147,8 @@ void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
     ++skipped;
     return;
   }
-  // The placement of the last rebuild, moved with the title.
   float lineY[4];
-  for (int i = 0; i < 4; ++i) lineY[i] = cache.placement.lineY[i] + shift.y;
-  InkFrameInput input;
-  input.sizes = &sizes;
-  input.lineY = lineY;
-  input.blockTop = cache.placement.blockTop + shift.y;
-  input.fieldShift[0] = shift.x;
-  input.fieldShift[1] = shift.y;
+  InkFrameInput input = shiftedFrameInput(sizes, cache.placement, shift, lineY);
   input.dtSeconds = frame.dt;
   input.newBeat = frame.newBeat;
   if (!renderInkFrame(gl, res, input, params, clock)) {
@@ -205,13 +212,7 @@ bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraPara
     if (fieldsFollowTitle(cache, key, shift) || rebuildFields(gl, key, params)) {
       cache.ahead = true;
       float lineY[4];
-      for (int i = 0; i < 4; ++i) lineY[i] = cache.placement.lineY[i] + shift.y;
-      InkFrameInput input;
-      input.sizes = &sizes;
-      input.lineY = lineY;
-      input.blockTop = cache.placement.blockTop + shift.y;
-      input.fieldShift[0] = shift.x;
-      input.fieldShift[1] = shift.y;
+      const InkFrameInput input = shiftedFrameInput(sizes, cache.placement, shift, lineY);
       if (renderInkFrame(gl, res, input, params, still)) {
         // The frame left its textures unbound; bind them again for the general program.
         gl.bindTexture(0, res.letterSdf.color.name);

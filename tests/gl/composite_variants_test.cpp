@@ -70,13 +70,7 @@ class CompositeVariantsTest : public fx::test::GlTest {
   // for the comparisons: both ways draw with the same values).
   MainUniforms currentUniforms(float* turbGain) {
     const InkSizes sizes = inkSizes(kW, kH);
-    InkFrameGeometry geometry;
-    geometry.width = sizes.width;
-    geometry.height = sizes.height;
-    geometry.aspect = sizes.aspect;
-    geometry.maskH = sizes.maskH;
-    geometry.turbW = sizes.turbW;
-    geometry.turbH = sizes.turbH;
+    InkFrameGeometry geometry = frameGeometryOf(sizes);
     const fx::TitlePlacement& placement = effect.pipeline().fieldCache().placement;
     std::memcpy(geometry.lineY, placement.lineY, sizeof geometry.lineY);
     geometry.blockTop = placement.blockTop;

@@ -156,13 +156,7 @@ TEST_F(UniformUploadTest, AFrameUploadsTheComputedRecordsUnderTheirOwnNames) {
 
     advanceInkClock(clock, effect.param(Plumora::kFlowSpeed), kDt, true);
     const InkSizes sizes = inkSizes(gl->width(), gl->height());
-    InkFrameGeometry geometry;
-    geometry.width = sizes.width;
-    geometry.height = sizes.height;
-    geometry.aspect = sizes.aspect;
-    geometry.maskH = sizes.maskH;
-    geometry.turbW = sizes.turbW;
-    geometry.turbH = sizes.turbH;
+    InkFrameGeometry geometry = frameGeometryOf(sizes);
     const fx::TitlePlacement& placement = effect.pipeline().fieldCache().placement;
     std::memcpy(geometry.lineY, placement.lineY, sizeof geometry.lineY);
     geometry.blockTop = placement.blockTop;

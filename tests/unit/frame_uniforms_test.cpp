@@ -276,7 +276,7 @@ std::vector<long double> shiftRates() {
           26.0L};
 }
 
-constexpr long double kLatticePeriod = 2.0L * kNoiseLatticeHalf;
+constexpr long double kLatticePeriod = 2.0L * static_cast<long double>(kNoiseLatticeHalf);
 
 // Returns x with whole lattice periods taken out, into [-half, half).
 long double latticeRemainder(long double x) {
@@ -340,7 +340,8 @@ TEST(InkClockTest, ThirtyDaysOnTheClockStillStepSmoothly) {
         ASSERT_LE(std::fabs(shifts[i]), kNoiseLatticeHalf);
         // What the shader adds up, in float; the reference in long double from the full clock.
         const float product = float(rates[i]) * shaderTime;
-        const long double seen = static_cast<long double>(product) + shifts[i];
+        const long double seen =
+            static_cast<long double>(product) + static_cast<long double>(shifts[i]);
         const long double exact = rates[i] * static_cast<long double>(clock.time);
         // A float of up to 16384 resolves 1/512 of a cell; the product adds its own rounding.
         ASSERT_NEAR(double(latticeRemainder(seen - exact)), 0.0, 4e-3);

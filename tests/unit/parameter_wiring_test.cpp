@@ -95,13 +95,7 @@ Snapshot frameSnapshot(const Plumora& effect) {
   advanceInkClock(clock, params.flowSpeed, 1.0f / 60.0f, true);
   const ResolvedLook look = resolveLook(effect);
 
-  InkFrameGeometry geometry;
-  geometry.width = sizes.width;
-  geometry.height = sizes.height;
-  geometry.aspect = sizes.aspect;
-  geometry.maskH = sizes.maskH;
-  geometry.turbW = sizes.turbW;
-  geometry.turbH = sizes.turbH;
+  InkFrameGeometry geometry = frameGeometryOf(sizes);
   // A title that fits the frame: its cap height in frame heights is "Size" itself, so the ink
   // height and erosion, which follow the drawn cap height, see what a real placement gives them.
   const float lineY[4] = {0.21f, 0.21f + params.size, 0.09f, 0.09f + params.size};
