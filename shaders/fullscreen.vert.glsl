@@ -5,7 +5,7 @@
 out vec2 vUV;
 
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUV = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUV = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }

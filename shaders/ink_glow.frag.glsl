@@ -17,13 +17,14 @@ out vec4 fragColor;
 void main() {
   float sigma = max(uSigma, 0.5);
   int radius = min(int(ceil(3.0 * sigma)), 32);
-  float k = -0.5 / (sigma * sigma);
+  float expScale = -0.5 / (sigma * sigma);
   vec4 sum = texture(uSrc, vUV);
-  float weight = 1.0;
+  float weightSum = 1.0;
   for (int i = 1; i <= radius; ++i) {
-    float w = exp(k * float(i * i));
-    sum += w * (texture(uSrc, vUV + uTexel * float(i)) + texture(uSrc, vUV - uTexel * float(i)));
-    weight += 2.0 * w;
+    float tapWeight = exp(expScale * float(i * i));
+    sum += tapWeight *
+           (texture(uSrc, vUV + uTexel * float(i)) + texture(uSrc, vUV - uTexel * float(i)));
+    weightSum += 2.0 * tapWeight;
   }
-  fragColor = sum * (uGain / weight);
+  fragColor = sum * (uGain / weightSum);
 }

@@ -24,8 +24,8 @@ void main() {
       if (q.x < 0 || q.y < 0 || q.x >= size.x || q.y >= size.y) continue;
       vec2 seed = texelFetch(uSeeds, q, 0).xy;
       if (seed.x < -1e5) continue;
-      vec2 d = seed - centre;
-      float dist = dot(d, d);
+      vec2 toSeed = seed - centre;
+      float dist = dot(toSeed, toSeed);
       if (dist < bestDist) {
         best = seed;
         bestDist = dist;

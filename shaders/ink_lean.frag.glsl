@@ -1,6 +1,7 @@
 #version 410 core
-// ink_lean: the sideways-leaned reach and the open-side flags that the composite reads, baked from
-// the column distances so that a frame needs one fetch of each. Three modes, in the rebuild's order:
+// ink_lean: the sideways-leaned reach and the open-side flags that the composite reads, baked
+// from the column distances so that a frame needs one fetch of each. Three modes, in the
+// rebuild's order:
 //   uMode 0 (seed): per channel the vertical distance to the line's skyline in the column: above
 //     the skyline (rising R, G) or below the floor (falling B, A) the column distance itself;
 //     beyond it, under a letter's top, a steeply growing cost, so ink beside a letter may curl a
@@ -27,10 +28,10 @@ const float kBig = 5000.0;
 // Cost of one texel sideways against one texel up: the tongues' lean.
 const float kLeanCost = 3.0;
 
-// Returns the seed cost of a point dd mask px beyond the skyline (under the top of the column's
-// first letter), for a mask h px high: 3 px per px plus a square term of 540 frame heights.
-float beyondCost(float dd, float h) {
-  return 3.0 * dd + 540.0 * dd * dd / h;
+// Returns the seed cost of a point `beyond` mask px past the skyline (under the top of the column's
+// first letter), for a mask maskH px high: 3 px per px plus a square term of 540 frame heights.
+float beyondCost(float beyond, float maskH) {
+  return 3.0 * beyond + 540.0 * beyond * beyond / maskH;
 }
 
 // Tells per channel whether texel q is open: no letter of the channel's line above it (rising R, G)
@@ -45,9 +46,9 @@ bvec4 openAt(ivec2 q, ivec2 size) {
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
   ivec2 size = textureSize(uSrc, 0);
-  vec4 v = texelFetch(uSrc, p, 0);
+  vec4 own = texelFetch(uSrc, p, 0);  // this texel's column distances (modes 0, 2) or lean (1)
   if (uMode == 0) {
-    float h = float(size.y);
+    float maskH = float(size.y);
     // Skyline distances of the column: from the top row down to the first letter (rising), from
     // the bottom row up to the last one (falling).
     vec4 top = texelFetch(uSrc, ivec2(p.x, size.y - 1), 0);
@@ -56,25 +57,26 @@ void main() {
     vec4 o;
     for (int c = 0; c < 2; ++c) {
       float sky = top[c] < kBig ? float(size.y - 1) - top[c] : -kFar;  // topmost letter row
-      o[c] = sky < -kBig ? kFar : (y >= sky ? v[c] : beyondCost(sky - y, h));
+      o[c] = sky < -kBig ? kFar : (y >= sky ? own[c] : beyondCost(sky - y, maskH));
       float floorRow = bottom[c + 2] < kBig ? bottom[c + 2] : kFar;  // bottom-most letter row
-      o[c + 2] = floorRow > kBig ? kFar : (y <= floorRow ? v[c + 2] : beyondCost(y - floorRow, h));
+      o[c + 2] =
+          floorRow > kBig ? kFar : (y <= floorRow ? own[c + 2] : beyondCost(y - floorRow, maskH));
     }
     fragColor = min(o, vec4(kFar));
   } else if (uMode == 1) {
-    float s = float(uStep);
-    vec4 lo = vec4(kBeyond);
-    if (p.x - uStep >= 0) lo = texelFetch(uSrc, ivec2(p.x - uStep, p.y), 0);
-    vec4 hi = vec4(kBeyond);
-    if (p.x + uStep < size.x) hi = texelFetch(uSrc, ivec2(p.x + uStep, p.y), 0);
-    fragColor = min(v, min(min(lo, hi) + kLeanCost * s, vec4(kFar)));
+    float stepTexels = float(uStep);
+    vec4 left = vec4(kBeyond);
+    if (p.x - uStep >= 0) left = texelFetch(uSrc, ivec2(p.x - uStep, p.y), 0);
+    vec4 right = vec4(kBeyond);
+    if (p.x + uStep < size.x) right = texelFetch(uSrc, ivec2(p.x + uStep, p.y), 0);
+    fragColor = min(own, min(min(left, right) + kLeanCost * stepTexels, vec4(kFar)));
   } else {
     bvec4 open = openAt(p, size);
     // A letter texel beside an open non-letter texel (diagonals included, for the steps of a
     // slanted or curved edge) opens too, so the ink runs one texel into the letter's side and
     // covers its anti-aliased edge: ending exactly on the letter's edge, the two soft edges let the
     // background show through as a grey line.
-    bvec4 letter = equal(v, vec4(0.0));
+    bvec4 letter = equal(own, vec4(0.0));
     bvec4 rim = bvec4(false);
     const ivec2 kSides[8] = ivec2[8](ivec2(1, 0), ivec2(-1, 0), ivec2(0, 1), ivec2(0, -1),
                                      ivec2(1, 1), ivec2(-1, 1), ivec2(1, -1), ivec2(-1, -1));

@@ -7,8 +7,11 @@
 // that ink_glow blurs into the neon glow (unit 5).
 // Inputs: the letter distance field (unit 0), lean texture (unit 1: column reach leaned sideways by
 // ink_lean), depth texture (unit 2), turbulence texture (unit 3) and open-side flags (unit 4), all
-// linearly filtered; the baked paper (unit 6, read per pixel); the look and ink uniforms below.
-// Needs the common library before it (hash11, hash12, hash32, latticeWrap, fbm, gnoise).
+// linearly filtered; the blurred glow (unit 5, neon style); the paper baked by ink_paper (unit 6,
+// read one texel per pixel); how far the title moved since the fields were built (uFieldShift);
+// the effect clock (uTime) with the lattice shifts its reduction took out (uStreamT, uDropT); the
+// look and ink uniforms below.
+// Needs the common library before it (hash11, hash12, hash32, latticeWrap).
 // Units: uv 0..1 across the frame (y up); P = (uv.x * uAspect, uv.y) and every field are in frame
 // heights, fields positive inside their shape; reach and depth texels are mask pixels.
 // Layer switches: a program variant has defines after the version line that set some of the
@@ -137,145 +140,156 @@ float vnoise1(float x) {
 
 // Returns the slow column profile across the frame (0..1): some tongue groups reach far higher
 // than others.
-float colH(float x, float s) {
-  float n = 0.6 * vnoise1(x * uStreams + s + uTime * 0.21 + uStreamT.x) +
-            0.4 * vnoise1(x * uStreams * 2.3 + s * 1.7 - uTime * 0.33 + uStreamT.y);
-  return clamp(n * 1.7 - 0.42, 0.0, 1.0);
+float colH(float x, float seedOffset) {
+  float profile = 0.6 * vnoise1(x * uStreams + seedOffset + uTime * 0.21 + uStreamT.x) +
+                  0.4 * vnoise1(x * uStreams * 2.3 + seedOffset * 1.7 - uTime * 0.33 + uStreamT.y);
+  return clamp(profile * 1.7 - 0.42, 0.0, 1.0);
 }
 
 // Returns the open-side reach, mask px per channel (rising Line 1, Line 2, falling Line 1, Line 2):
-// the leaned reach read at the wobbled column xw, pushed far out where the point's own column is
-// closed (a letter of the line above it for rising ink, below it for falling ink), so counters and
-// the space under arches never get ink whatever column the wobble reads. The flags are filtered,
-// which softens the gate over one mask texel.
-vec4 reachAt(vec2 uv, float xw) {
-  vec4 open = texture(uOpen, uv);
-  return texture(uReach, vec2(xw, uv.y)) + (1.0 - open) * (8.0 * uMaskH);
+// the leaned reach read at the wobbled column wobbledX (fields' uv), pushed far out where the
+// point's own column is closed (a letter of the line above it for rising ink, below it for falling
+// ink), so counters and the space under arches never get ink whatever column the wobble reads. The
+// flags are filtered, which softens the gate over one mask texel.
+vec4 reachAt(vec2 fieldUv, float wobbledX) {
+  vec4 open = texture(uOpen, fieldUv);
+  return texture(uReach, vec2(wobbledX, fieldUv.y)) + (1.0 - open) * (8.0 * uMaskH);
 }
 
-// Returns where the fields hold frame point uc (0..1): uc - uFieldShift, kept on the fields.
-vec2 fieldAt(vec2 uc) {
-  return clamp(uc - uFieldShift, 0.0, 1.0);
+// Returns where the fields hold frame point frameUv (0..1): frameUv - uFieldShift, kept on the
+// fields.
+vec2 fieldAt(vec2 frameUv) {
+  return clamp(frameUv - uFieldShift, 0.0, 1.0);
 }
 
 // Returns the ink field at frame point uv, which may lie outside 0..1.
 Ink field(vec2 uv) {
   vec2 P = vec2(uv.x * uAspect, uv.y);
-  vec2 uc = clamp(uv, 0.0, 1.0);
-  float ex = uv.y - uc.y;  // > 0 above the frame, < 0 below
+  vec2 frameUv = clamp(uv, 0.0, 1.0);
+  float pastFrameY = uv.y - frameUv.y;  // > 0 above the frame, < 0 below
 
   // Beyond the edge of the fields (a title moved since they were built) the letters keep falling
   // with the distance to that edge, as outside the frame.
-  vec2 fc = fieldAt(uc);
-  vec2 fx = uc - uFieldShift - fc;  // uv beyond the fields' edge; 0 inside them
-  vec2 sd = texture(uSdf, fc).rg;
+  vec2 fieldUv = fieldAt(frameUv);
+  vec2 pastFields = frameUv - uFieldShift - fieldUv;  // uv beyond the fields' edge; 0 inside them
+  vec2 sdfTexel = texture(uSdf, fieldUv).rg;
   Ink k;
   // Outside the frame the letters keep falling with the distance to it.
-  float outside = sd.x + length(uv - uc) + length(vec2(fx.x * uAspect, fx.y));
+  float outside =
+      sdfTexel.x + length(uv - frameUv) + length(vec2(pastFields.x * uAspect, pastFields.y));
   k.letters = -outside;
-  k.lid = sd.y;
+  k.lid = sdfTexel.y;
   k.ink1 = -1.0;
   k.ink2 = -1.0;
 
-  float H = uSplash * uReveal * (1.0 + 0.4 * uPulse);
-  if (H < 0.0005 || uDir == 3) {
+  float inkH = uSplash * uReveal * (1.0 + 0.4 * uPulse);
+  if (inkH < 0.0005 || uDir == 3) {
     return k;
   }
 
-  vec4 tb = texture(uTurb, vec2(uc.x, (uv.y - uSpanY.x) / uSpanY.y));
+  vec4 turb = texture(uTurb, vec2(frameUv.x, (uv.y - uSpanY.x) / uSpanY.y));
 
   // The sideways lean of the tongues is baked into the lean texture; the turbulence wobbles them.
-  float xw = uc.x + (tb.r + tb.b) * 0.006 / uAspect;
+  float wobbledX = frameUv.x + (turb.r + turb.b) * 0.006 / uAspect;
   // The lean read where the fields hold the wobbled column; beyond their side edge it grows by the
   // lean's cost, 3 mask px per mask px, beyond the top or bottom as beyond the frame.
-  float xf = clamp(xw, 0.0, 1.0) - uFieldShift.x;
-  vec4 R = reachAt(fc, clamp(xf, 0.0, 1.0)) + 3.0 * abs(xf - clamp(xf, 0.0, 1.0)) * uAspect * uMaskH;
-  float above = max(ex + fx.y, 0.0);
-  float below = max(-ex - fx.y, 0.0);
-  R = R / uMaskH + vec4(above, above, below, below);
+  float fieldX = clamp(wobbledX, 0.0, 1.0) - uFieldShift.x;
+  // Reach per channel, first mask px, then frame heights.
+  vec4 reach = reachAt(fieldUv, clamp(fieldX, 0.0, 1.0)) +
+               3.0 * abs(fieldX - clamp(fieldX, 0.0, 1.0)) * uAspect * uMaskH;
+  float above = max(pastFrameY + pastFields.y, 0.0);
+  float below = max(-pastFrameY - pastFields.y, 0.0);
+  reach = reach / uMaskH + vec4(above, above, below, below);
 
-  vec2 D = texture(uDepth, fc).rg / uMaskH;  // depth below the letter's top, above its bottom
-  bool l2 = k.lid >= 0.5;
+  // Depth below the letter's top (R), above its bottom (G), frame heights.
+  vec2 depth = texture(uDepth, fieldUv).rg / uMaskH;
+  bool lidLine2 = k.lid >= 0.5;
 
   // The band of the point's line, by position when Line 2 lies wholly below Line 1: the line id
   // flips along a letter's medial axis.
-  bool line2 = l2;
+  bool bandLine2 = lidLine2;
   if (uLineY.w < uLineY.x) {
-    line2 = uc.y < 0.5 * (uLineY.x + uLineY.w);
+    bandLine2 = frameUv.y < 0.5 * (uLineY.x + uLineY.w);
   }
-  float lb = line2 ? uLineY.z : uLineY.x;
-  float lt = line2 ? uLineY.w : uLineY.y;
-  float lh = max(lt - lb, 1e-4);
+  float baseY = bandLine2 ? uLineY.z : uLineY.x;
+  float capY = bandLine2 ? uLineY.w : uLineY.y;
+  float capH = max(capY - baseY, 1e-4);
   // Accents above the cap top and dots below the baseline are too thin to be cut by the gaps;
   // soft edges, since a hard switch leaves a seam along the cap height.
-  float keep = max(smoothstep(lt + 0.025 * lh, lt + 0.06 * lh, uc.y),
-                   1.0 - smoothstep(lb - 0.10 * lh, lb - 0.05 * lh, uc.y));
+  float keep = max(smoothstep(capY + 0.025 * capH, capY + 0.06 * capH, frameUv.y),
+                   1.0 - smoothstep(baseY - 0.10 * capH, baseY - 0.05 * capH, frameUv.y));
   keep *= smoothstep(-0.006, -0.002, k.letters);
   // 1 where the nearest letter part is a mark: every letter point within `outside` of the point
   // lies above the cap top (or below the baseline) by the same margins.
-  float marks = max(smoothstep(lt + 0.025 * lh, lt + 0.06 * lh, uc.y - outside),
-                    1.0 - smoothstep(lb - 0.10 * lh, lb - 0.05 * lh, uc.y + outside));
+  float marks =
+      max(smoothstep(capY + 0.025 * capH, capY + 0.06 * capH, frameUv.y - outside),
+          1.0 - smoothstep(baseY - 0.10 * capH, baseY - 0.05 * capH, frameUv.y + outside));
 
-  float sMin = 1e9;
+  // Reach in local ink heights (inkH1, inkH2: how high this column's ink of each line rises).
+  float reachRelMin = 1e9;
 #if PLUMORA_RISE
   if (uDir == 0 || uDir == 2) {
-    float h1 = H * (0.18 + 0.82 * colH(P.x, uSeed * 1.37));
-    float h2 = H * 0.85 * (0.18 + 0.82 * colH(P.x + 3.7, uSeed * 0.71 + 9.0));
-    float s1 = R.r / h1;
-    float s2 = R.g / h2;
-    k.ink1 = max(k.ink1, (tb.r + uBody * (1.0 - s1) - uThresh) * uL);
-    k.ink2 = max(k.ink2, (tb.g + uBody * (1.0 - s2) - uThresh) * uL);
-    float gap = ((l2 ? tb.g : tb.r) + uGapT) * uL + D.r * uErode;
+    float inkH1 = inkH * (0.18 + 0.82 * colH(P.x, uSeed * 1.37));
+    float inkH2 = inkH * 0.85 * (0.18 + 0.82 * colH(P.x + 3.7, uSeed * 0.71 + 9.0));
+    float reachRel1 = reach.r / inkH1;
+    float reachRel2 = reach.g / inkH2;
+    k.ink1 = max(k.ink1, (turb.r + uBody * (1.0 - reachRel1) - uThresh) * uL);
+    k.ink2 = max(k.ink2, (turb.g + uBody * (1.0 - reachRel2) - uThresh) * uL);
+    float gap = ((lidLine2 ? turb.g : turb.r) + uGapT) * uL + depth.r * uErode;
     k.letters = mix(min(k.letters, gap), k.letters, keep);
-    sMin = min(s1, s2);
+    reachRelMin = min(reachRel1, reachRel2);
   }
 #endif
 #if PLUMORA_FALL
   if (uDir == 1 || uDir == 2) {
-    float h1 = H * 0.8 * (0.35 + 0.65 * colH(P.x * 1.21 + 5.3, uSeed * 2.11 + 3.0));
-    float h2 = H * 0.8 * (0.35 + 0.65 * colH(P.x * 1.21 + 1.9, uSeed * 1.13 + 7.0));
-    float s1 = R.b / h1;
-    float s2 = R.a / h2;
-    k.ink1 = max(k.ink1, (tb.b + uBody * (1.0 - s1) - uThresh) * uL);
-    k.ink2 = max(k.ink2, (tb.a + uBody * (1.0 - s2) - uThresh) * uL);
-    float gap = ((l2 ? tb.a : tb.b) + uGapT) * uL + D.g * uErode;
+    float inkH1 = inkH * 0.8 * (0.35 + 0.65 * colH(P.x * 1.21 + 5.3, uSeed * 2.11 + 3.0));
+    float inkH2 = inkH * 0.8 * (0.35 + 0.65 * colH(P.x * 1.21 + 1.9, uSeed * 1.13 + 7.0));
+    float reachRel1 = reach.b / inkH1;
+    float reachRel2 = reach.a / inkH2;
+    k.ink1 = max(k.ink1, (turb.b + uBody * (1.0 - reachRel1) - uThresh) * uL);
+    k.ink2 = max(k.ink2, (turb.a + uBody * (1.0 - reachRel2) - uThresh) * uL);
+    float gap = ((lidLine2 ? turb.a : turb.b) + uGapT) * uL + depth.g * uErode;
     k.letters = mix(min(k.letters, gap), k.letters, keep);
-    sMin = min(sMin, min(s1, s2));
+    reachRelMin = min(reachRelMin, min(reachRel1, reachRel2));
   }
 #endif
 
 #if PLUMORA_DROPS
   // Droplets: sparse round drops around and beyond the reach of the tongues, none close to the
   // letters, fading out by 3.5 local ink heights.
-  float zone = smoothstep(0.3, 0.9, sMin) * (1.0 - smoothstep(1.5, 3.5, sMin));
-  float pr = 0.3 * uDrops * zone * clamp(0.5 + (tb.r + tb.g + tb.b + tb.a) * 0.25, 0.0, 1.5);
-  if (pr > 0.01) {
-    const float CS = 1.0 / 70.0;  // droplet cell, frame heights
-    float rise = uDir == 1 ? -1.0 : 1.0;
-    vec2 g = P / CS - vec2(0.0, rise * uTime * 26.0) - vec2(0.0, rise * uDropT);
-    vec2 ic = floor(g);
-    vec2 fc = fract(g);
-    vec3 h = hash32(latticeWrap(ic) + uSeed * 0.37);
-    if (h.x < pr) {
-      vec2 c = 0.25 + 0.5 * h.yz;
-      float rad = 0.06 + 0.16 * h.y * h.z;
-      float dd = rad - length(fc - c);
+  float zone = smoothstep(0.3, 0.9, reachRelMin) * (1.0 - smoothstep(1.5, 3.5, reachRelMin));
+  float dropChance =
+      0.3 * uDrops * zone * clamp(0.5 + (turb.r + turb.g + turb.b + turb.a) * 0.25, 0.0, 1.5);
+  if (dropChance > 0.01) {
+    const float kDropCell = 1.0 / 70.0;  // droplet cell, frame heights
+    float scrollSign = uDir == 1 ? -1.0 : 1.0;
+    // Position in droplet cells, scrolling with the ink.
+    vec2 dropPos =
+        P / kDropCell - vec2(0.0, scrollSign * uTime * 26.0) - vec2(0.0, scrollSign * uDropT);
+    vec2 dropCell = floor(dropPos);
+    vec2 inCell = fract(dropPos);  // position within the cell, 0..1
+    vec3 dropHash = hash32(latticeWrap(dropCell) + uSeed * 0.37);
+    if (dropHash.x < dropChance) {
+      vec2 dropCentre = 0.25 + 0.5 * dropHash.yz;
+      float dropRadius = 0.06 + 0.16 * dropHash.y * dropHash.z;
+      float dropDepth = dropRadius - length(inCell - dropCentre);  // cells, > 0 inside
       // Falls off eight times faster outside, so glows around a droplet stay round.
-      float Fd = dd > 0.0 ? dd * CS : dd * 8.0 * CS;
-      float d1 = 1e9;
-      float d2 = 1e9;
+      float dropField = dropDepth > 0.0 ? dropDepth * kDropCell : dropDepth * 8.0 * kDropCell;
+      // The nearer line's ink owns the droplet.
+      float nearReach1 = 1e9;
+      float nearReach2 = 1e9;
       if (uDir == 0 || uDir == 2) {
-        d1 = min(d1, R.r);
-        d2 = min(d2, R.g);
+        nearReach1 = min(nearReach1, reach.r);
+        nearReach2 = min(nearReach2, reach.g);
       }
       if (uDir == 1 || uDir == 2) {
-        d1 = min(d1, R.b);
-        d2 = min(d2, R.a);
+        nearReach1 = min(nearReach1, reach.b);
+        nearReach2 = min(nearReach2, reach.a);
       }
-      if (d1 < d2) {
-        k.ink1 = max(k.ink1, Fd);
+      if (nearReach1 < nearReach2) {
+        k.ink1 = max(k.ink1, dropField);
       } else {
-        k.ink2 = max(k.ink2, Fd);
+        k.ink2 = max(k.ink2, dropField);
       }
     }
   }
@@ -321,14 +335,14 @@ vec3 textCol(float lid) {
 // Returns o with the filled letters and ink of k put over it, each scaled by alpha; Line 2's
 // letters and ink cover Line 1's ink where they meet.
 vec4 fillInk(Ink k, vec4 o, float alpha) {
-  float l2 = k.lid >= 0.5 ? 1.0 : 0.0;
-  float cl = cov(k.letters);
-  float ci1 = cov(k.ink1);
-  float ci2 = cov(k.ink2);
-  o = overC(vec4(uText1, 1.0) * (cl * (1.0 - l2) * alpha), o);
-  o = overC(vec4(uInk1, 1.0) * (ci1 * alpha), o);
-  o = overC(vec4(uText2, 1.0) * (cl * l2 * alpha), o);
-  o = overC(vec4(uInk2, 1.0) * (ci2 * alpha), o);
+  float isLine2 = k.lid >= 0.5 ? 1.0 : 0.0;
+  float letterCov = cov(k.letters);
+  float ink1Cov = cov(k.ink1);
+  float ink2Cov = cov(k.ink2);
+  o = overC(vec4(uText1, 1.0) * (letterCov * (1.0 - isLine2) * alpha), o);
+  o = overC(vec4(uInk1, 1.0) * (ink1Cov * alpha), o);
+  o = overC(vec4(uText2, 1.0) * (letterCov * isLine2 * alpha), o);
+  o = overC(vec4(uInk2, 1.0) * (ink2Cov * alpha), o);
   return o;
 }
 
@@ -336,18 +350,18 @@ vec4 fillInk(Ink k, vec4 o, float alpha) {
 // glow target. The width of a target texel is not clamped as in aaWidth: a line thinner than a
 // texel still lands in the texel it crosses, with its soft edge 1.2 texels wide.
 float glowStroke(float F, float px) {
-  float w = max(fwidth(F), 1e-7);
-  return 1.0 - smoothstep(0.125 * px - 0.6, 0.125 * px + 0.6, abs(F) / w);
+  float texelW = max(fwidth(F), 1e-7);
+  return 1.0 - smoothstep(0.125 * px - 0.6, 0.125 * px + 0.6, abs(F) / texelW);
 }
 
 // Returns the glow source: the title's letter and ink outlines, premultiplied, in the glow colour of
 // their line (uLine1, uLine2).
-vec4 glowSource(Ink m) {
-  float lw = uLinePx;
+vec4 glowSource(Ink title) {
+  float lineW = uLinePx;
   vec4 o = vec4(0.0);
-  o = overC(vec4(uLine1, 1.0) * glowStroke(m.ink1, 0.85 * lw), o);
-  o = overC(vec4(uLine2, 1.0) * glowStroke(m.ink2, 0.85 * lw), o);
-  o = overC(vec4(m.lid < 0.5 ? uLine1 : uLine2, 1.0) * glowStroke(m.letters, lw), o);
+  o = overC(vec4(uLine1, 1.0) * glowStroke(title.ink1, 0.85 * lineW), o);
+  o = overC(vec4(uLine2, 1.0) * glowStroke(title.ink2, 0.85 * lineW), o);
+  o = overC(vec4(title.lid < 0.5 ? uLine1 : uLine2, 1.0) * glowStroke(title.letters, lineW), o);
   return o;
 }
 
@@ -380,65 +394,65 @@ void main() {
   // hung from the top edge. Only the outlines of its ink show.
 #if PLUMORA_CONTOUR
   if (uContourOn == 1 && uContours > 0.0) {
-    Ink g = field(vec2(0.5 - (uv.x - 0.5) * 0.6, uContourAxis + (1.0 - uv.y) * 0.6));
-    float a = min(1.0, uContours * 1.4);
-    o = overC(vec4(uLine2, 1.0) * (stroke(g.ink2, uLinePx) * a), o);
-    o = overC(vec4(uLine1, 1.0) * (stroke(g.ink1, uLinePx) * a), o);
+    Ink contourInk = field(vec2(0.5 - (uv.x - 0.5) * 0.6, uContourAxis + (1.0 - uv.y) * 0.6));
+    float contourAlpha = min(1.0, uContours * 1.4);
+    o = overC(vec4(uLine2, 1.0) * (stroke(contourInk.ink2, uLinePx) * contourAlpha), o);
+    o = overC(vec4(uLine1, 1.0) * (stroke(contourInk.ink1, uLinePx) * contourAlpha), o);
   }
 #endif
 
   // Ghost copy, 0.36 frame heights above the title.
 #if PLUMORA_GHOST
   if (uGhost > 0.0) {
-    Ink g = field(uv - vec2(0.0, 0.36));
-    float cg = cov(inkAll(g) - 0.004) * uGhost * 0.09;
-    o = overC(vec4(uText1 * cg, cg), o);
+    Ink ghostInk = field(uv - vec2(0.0, 0.36));
+    float ghostAlpha = cov(inkAll(ghostInk) - 0.004) * uGhost * 0.09;
+    o = overC(vec4(uText1 * ghostAlpha, ghostAlpha), o);
   }
 #endif
 
 #if PLUMORA_OUTLINE || PLUMORA_FILL
-  Ink m = field(uv);
-  Ink mm = m;
+  Ink title = field(uv);
+  Ink mirrored = title;
 #if PLUMORA_MIRROR
   if (uMirror == 1) {
-    mm = field(vec2(1.0 - uv.x, 2.0 * uMirrorAxis - uv.y));
+    mirrored = field(vec2(1.0 - uv.x, 2.0 * uMirrorAxis - uv.y));
   }
 #endif
 
   if (uOutline == 1) {
 #if PLUMORA_OUTLINE
     // Ink outlines are 0.85 times as wide as letter outlines; no gloss, no grain.
-    float lw = uLinePx;
+    float lineW = uLinePx;
 #if PLUMORA_MIRROR
     if (uMirror == 1) {
-      o = overC(vec4(uInk1, 1.0) * stroke(mm.ink1, 0.85 * lw), o);
-      o = overC(vec4(uInk2, 1.0) * stroke(mm.ink2, 0.85 * lw), o);
-      o = overC(vec4(uMirText, 1.0) * stroke(mm.letters, lw), o);
+      o = overC(vec4(uInk1, 1.0) * stroke(mirrored.ink1, 0.85 * lineW), o);
+      o = overC(vec4(uInk2, 1.0) * stroke(mirrored.ink2, 0.85 * lineW), o);
+      o = overC(vec4(uMirText, 1.0) * stroke(mirrored.letters, lineW), o);
     }
 #endif
-    o = overC(vec4(uInk1, 1.0) * stroke(m.ink1, 0.85 * lw), o);
-    o = overC(vec4(uInk2, 1.0) * stroke(m.ink2, 0.85 * lw), o);
-    o = overC(vec4(textCol(m.lid), 1.0) * stroke(m.letters, lw), o);
+    o = overC(vec4(uInk1, 1.0) * stroke(title.ink1, 0.85 * lineW), o);
+    o = overC(vec4(uInk2, 1.0) * stroke(title.ink2, 0.85 * lineW), o);
+    o = overC(vec4(textCol(title.lid), 1.0) * stroke(title.letters, lineW), o);
 #endif
   } else {
 #if PLUMORA_FILL
 #if PLUMORA_MIRROR
     if (uMirror == 1) {
-      o = fillInk(mm, o, 0.85);
+      o = fillInk(mirrored, o, 0.85);
     }
 #endif
-    vec4 top = fillInk(m, vec4(0.0), 1.0);
+    vec4 top = fillInk(title, vec4(0.0), 1.0);
 #if PLUMORA_GLOSS
     if (uGloss > 0.0) {
       // Liquid sheen from the bevel of the ink field. The derivatives are taken for every pixel
       // (they are undefined inside a per-pixel branch) and used only where the title covers it.
-      float hgt = smoothstep(0.0, 0.012, inkAll(m));
-      vec2 g = vec2(dFdx(hgt), dFdy(hgt)) * 6.0;
+      float bevel = smoothstep(0.0, 0.012, inkAll(title));
+      vec2 slope = vec2(dFdx(bevel), dFdy(bevel)) * 6.0;
       if (top.a > 0.0) {
-        vec3 N = normalize(vec3(-g.x, -g.y, 1.0));
-        vec3 L = normalize(vec3(-0.4, 0.6, 0.7));
-        float sp = pow(max(dot(reflect(-L, N), vec3(0.0, 0.0, 1.0)), 0.0), 24.0);
-        top.rgb = top.rgb * (1.0 - (1.0 - hgt) * 0.25 * uGloss) + sp * uGloss * 0.6 * top.a;
+        vec3 normal = normalize(vec3(-slope.x, -slope.y, 1.0));
+        vec3 toLight = normalize(vec3(-0.4, 0.6, 0.7));
+        float sheen = pow(max(dot(reflect(-toLight, normal), vec3(0.0, 0.0, 1.0)), 0.0), 24.0);
+        top.rgb = top.rgb * (1.0 - (1.0 - bevel) * 0.25 * uGloss) + sheen * uGloss * 0.6 * top.a;
       }
     }
 #endif

@@ -16,6 +16,6 @@ in vec4 vB;
 out vec4 fragColor;
 
 void main() {
-  float c = msdfCoverage(vAtlas, 0.0);
-  fragColor = vec4(c, 0.0, 0.0, c > 0.002 ? vB.x : 0.0);
+  float coverage = msdfCoverage(vAtlas, 0.0);
+  fragColor = vec4(coverage, 0.0, 0.0, coverage > 0.002 ? vB.x : 0.0);
 }

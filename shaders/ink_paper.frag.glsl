@@ -2,7 +2,7 @@
 //#include common
 // ink_paper: the paper texture of the background, baked once per frame size and seed: blotches
 // and fibres as two fractal sums, before the grain strength scales them. ink_main reads it back
-// one texel per pixel, so the sum here must be the exact expression the background used.
+// one texel per pixel (texelFetch at gl_FragCoord) and scales it by uGrain.
 // Needs the common library before it (fbm). Drawn with the full-screen triangle into an R32F
 // target of the frame's size, so vUV is the composite's vUV at every pixel.
 // Units: uv 0..1 across the frame (y up); P = (uv.x * uAspect, uv.y), frame heights.

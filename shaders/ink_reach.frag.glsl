@@ -15,14 +15,18 @@ const vec4 kBeyond = vec4(60000.0);
 
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
-  int h = textureSize(uSrc, 0).y;
-  float s = float(uStep);
-  vec4 v = texelFetch(uSrc, p, 0);
-  vec4 lo = kBeyond;
-  if (p.y - uStep >= 0) lo = texelFetch(uSrc, ivec2(p.x, p.y - uStep), 0) + s;
-  vec4 hi = kBeyond;
-  if (p.y + uStep < h) hi = texelFetch(uSrc, ivec2(p.x, p.y + uStep), 0) + s;
+  int height = textureSize(uSrc, 0).y;
+  float stepTexels = float(uStep);
+  vec4 own = texelFetch(uSrc, p, 0);
+  vec4 fromBelow = kBeyond;
+  if (p.y - uStep >= 0) {
+    fromBelow = texelFetch(uSrc, ivec2(p.x, p.y - uStep), 0) + stepTexels;
+  }
+  vec4 fromAbove = kBeyond;
+  if (p.y + uStep < height) {
+    fromAbove = texelFetch(uSrc, ivec2(p.x, p.y + uStep), 0) + stepTexels;
+  }
   // Exact per-channel selection: a blend with the 60000 sentinel would lose precision.
-  vec4 n = mix(hi, lo, greaterThan(uBelow, vec4(0.5)));
-  fragColor = min(v, n);
+  vec4 neighbour = mix(fromAbove, fromBelow, greaterThan(uBelow, vec4(0.5)));
+  fragColor = min(own, neighbour);
 }

@@ -16,17 +16,17 @@ out vec4 fragColor;
 const float kFar = 30000.0;
 
 void main() {
-  vec4 m = texelFetch(uMask, ivec2(gl_FragCoord.xy), 0);
-  bool inside = m.r >= 0.5;
-  float lineId = m.r > 0.01 ? m.a : 0.0;
+  vec4 mask = texelFetch(uMask, ivec2(gl_FragCoord.xy), 0);
+  bool inside = mask.r >= 0.5;
+  float lineId = mask.r > 0.01 ? mask.a : 0.0;
   bool line1 = inside && lineId < 0.5;
   bool line2 = inside && lineId >= 0.5;
   if (uMode == 0) {
-    float r1 = line1 ? 0.0 : kFar;
-    float r2 = line2 ? 0.0 : kFar;
-    fragColor = vec4(r1, r2, r1, r2);
+    float reach1 = line1 ? 0.0 : kFar;
+    float reach2 = line2 ? 0.0 : kFar;
+    fragColor = vec4(reach1, reach2, reach1, reach2);
   } else {
-    float d = inside ? kFar : 0.0;
-    fragColor = vec4(d, d, 0.0, 1.0);
+    float depth = inside ? kFar : 0.0;
+    fragColor = vec4(depth, depth, 0.0, 1.0);
   }
 }

@@ -21,26 +21,26 @@ out vec4 fragColor;
 // id of the point's own texel where it has any coverage, else 0.
 float lineIdAt(vec2 point) {
   ivec2 size = textureSize(uMask, 0);
-  ivec2 c = clamp(ivec2(floor(point)), ivec2(0), size - 1);
+  ivec2 centre = clamp(ivec2(floor(point)), ivec2(0), size - 1);
   float id = -1.0;
   for (int j = -1; j <= 1; ++j) {
     for (int i = -1; i <= 1; ++i) {
-      vec4 m = texelFetch(uMask, clamp(c + ivec2(i, j), ivec2(0), size - 1), 0);
-      if (m.r >= 0.5) id = max(id, m.a);
+      vec4 mask = texelFetch(uMask, clamp(centre + ivec2(i, j), ivec2(0), size - 1), 0);
+      if (mask.r >= 0.5) id = max(id, mask.a);
     }
   }
   if (id >= 0.0) return id;
-  vec4 own = texelFetch(uMask, c, 0);
+  vec4 own = texelFetch(uMask, centre, 0);
   return own.r > 0.01 ? own.a : 0.0;
 }
 
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
   vec2 seed = texelFetch(uSeeds, p, 0).xy;
-  vec4 m = texelFetch(uMask, p, 0);
+  vec4 mask = texelFetch(uMask, p, 0);
   bool hasSeed = seed.x > -1e5;
-  float d = hasSeed ? min(length(seed - (vec2(p) + 0.5)), uFarPx) : uFarPx;
-  float sd = m.r >= 0.5 ? -d : d;
+  float dist = hasSeed ? min(length(seed - (vec2(p) + 0.5)), uFarPx) : uFarPx;
+  float signedDist = mask.r >= 0.5 ? -dist : dist;
   float lineId = hasSeed ? lineIdAt(seed) : 0.0;
-  fragColor = vec4(sd / uMaskH, lineId, 0.0, 1.0);
+  fragColor = vec4(signedDist / uMaskH, lineId, 0.0, 1.0);
 }

@@ -24,54 +24,55 @@ float coverageAt(ivec2 q, ivec2 size) {
 void main() {
   ivec2 size = textureSize(uMask, 0);
   ivec2 p = ivec2(gl_FragCoord.xy);
-  float r[9];  // 3 x 3 neighbourhood, row by row from the bottom left
+  float cov[9];  // 3 x 3 neighbourhood, row by row from the bottom left
   for (int j = -1; j <= 1; ++j) {
-    for (int i = -1; i <= 1; ++i) r[(j + 1) * 3 + i + 1] = coverageAt(p + ivec2(i, j), size);
+    for (int i = -1; i <= 1; ++i) cov[(j + 1) * 3 + i + 1] = coverageAt(p + ivec2(i, j), size);
   }
-  bool inside = r[4] >= 0.5;
-  bool right = (r[5] >= 0.5) != inside;
-  bool left = (r[3] >= 0.5) != inside;
-  bool up = (r[7] >= 0.5) != inside;
-  bool down = (r[1] >= 0.5) != inside;
+  bool inside = cov[4] >= 0.5;
+  bool right = (cov[5] >= 0.5) != inside;
+  bool left = (cov[3] >= 0.5) != inside;
+  bool up = (cov[7] >= 0.5) != inside;
+  bool down = (cov[1] >= 0.5) != inside;
   if (!(right || left || up || down)) {
     fragColor = vec4(-1e6, -1e6, 0.0, 1.0);
     return;
   }
 
-  // Outward normal (toward lower coverage).
-  vec2 g = vec2(r[2] + 2.0 * r[5] + r[8] - r[0] - 2.0 * r[3] - r[6],
-                r[6] + 2.0 * r[7] + r[8] - r[0] - 2.0 * r[1] - r[2]);
-  if (dot(g, g) < 1e-6) {
+  // Sobel gradient of the coverage; the outward normal is its negative (toward lower coverage).
+  vec2 grad = vec2(cov[2] + 2.0 * cov[5] + cov[8] - cov[0] - 2.0 * cov[3] - cov[6],
+                   cov[6] + 2.0 * cov[7] + cov[8] - cov[0] - 2.0 * cov[1] - cov[2]);
+  if (dot(grad, grad) < 1e-6) {
     // A symmetric neighbourhood (one-texel strokes and gaps): the normal points to the differing
     // sides, else to the first of them, so the boundary never falls on the texel's own centre.
+    // grad stands in for the gradient: minus the outward normal.
     vec2 across = vec2(float(right) - float(left), float(up) - float(down));
     if (dot(across, across) < 0.5) {
       across = right ? vec2(1.0, 0.0) : left ? vec2(-1.0, 0.0) : up ? vec2(0.0, 1.0) : vec2(0.0, -1.0);
     }
-    g = inside ? -across : across;
+    grad = inside ? -across : across;
   }
-  vec2 n = -normalize(g);
+  vec2 outward = -normalize(grad);
 
   // Signed distance of this texel's centre from the outline, px, positive outside: its own
   // coverage tells it exactly inside the ramp; else the differing neighbours' coverage, carried
   // along the normal, does.
-  float sd = 0.5 - r[4];
-  if (r[4] <= 0.002 || r[4] >= 0.998) {
+  float outDist = 0.5 - cov[4];
+  if (cov[4] <= 0.002 || cov[4] >= 0.998) {
     float sum = 0.0;
     float count = 0.0;
     ivec2 dirs[4] = ivec2[4](ivec2(1, 0), ivec2(-1, 0), ivec2(0, 1), ivec2(0, -1));
     bool differs[4] = bool[4](right, left, up, down);
     for (int k = 0; k < 4; ++k) {
-      float c = r[(dirs[k].y + 1) * 3 + dirs[k].x + 1];
-      if (differs[k] && c > 0.002 && c < 0.998) {
-        sum += (0.5 - c) - dot(n, vec2(dirs[k]));
+      float nbCov = cov[(dirs[k].y + 1) * 3 + dirs[k].x + 1];
+      if (differs[k] && nbCov > 0.002 && nbCov < 0.998) {
+        sum += (0.5 - nbCov) - dot(outward, vec2(dirs[k]));
         count += 1.0;
       }
     }
-    sd = count > 0.0 ? sum / count : 0.0;
+    outDist = count > 0.0 ? sum / count : 0.0;
     // A saturated texel lies at least half a pixel from the outline, at most one pixel from a
     // differing neighbour.
-    sd = inside ? clamp(sd, -1.0, -0.5) : clamp(sd, 0.5, 1.0);
+    outDist = inside ? clamp(outDist, -1.0, -0.5) : clamp(outDist, 0.5, 1.0);
   }
-  fragColor = vec4(vec2(p) + 0.5 - n * sd, 0.0, 1.0);
+  fragColor = vec4(vec2(p) + 0.5 - outward * outDist, 0.0, 1.0);
 }

@@ -5,8 +5,8 @@
 // to roughly unit variance:
 //   R, G  rising ink of Line 1, Line 2   (written for "Up" and "Up + Down", else 0)
 //   B, A  falling ink of Line 1, Line 2  (written for "Down" and "Up + Down", else 0)
-// Built once per direction with INK_TURB_DIR defined (0 up, 1 down, 2 both) so a frame computes only
-// the ink it shows; without the definition uDir chooses at run time (3: none).
+// Built once per direction with INK_TURB_DIR defined (0 up, 1 down, 2 both) so a frame computes
+// only the ink it shows; without the definition uDir chooses at run time (3: none).
 // Needs the common library before it (gnoise). Drawn with the full-screen triangle into the
 // turbulence texture; one fragment per texel, and only the texels the composite samples need be
 // drawn (the texel is found from gl_FragCoord alone).
@@ -33,38 +33,43 @@ uniform vec2 uSpanY;    // frame heights covered by the rows: start, extent
 
 out vec4 fragColor;
 
-// Returns the fractal sum of gnoise over k octaves (at most 4) with gain g, divided by the sum of
-// the amplitudes, so the result keeps the range of one octave. Octave i samples the point p scaled
-// i times (p * 2.03 + (17.1, 9.2) each time) shifted by (tx[i], ty[i]).
-float fbmN(vec2 p, vec4 tx, vec4 ty, int k, float g) {
-  float s = 0.0;
-  float a = 1.0;
-  float n = 0.0;
+// Returns the fractal sum of gnoise over the given number of octaves (at most 4), each octave's
+// amplitude gain times the last, divided by the sum of the amplitudes, so the result keeps the
+// range of one octave. Octave i samples the point p scaled i times (p * 2.03 + (17.1, 9.2) each
+// time) shifted by (shiftX[i], shiftY[i]).
+float fbmN(vec2 p, vec4 shiftX, vec4 shiftY, int octaves, float gain) {
+  float sum = 0.0;
+  float amp = 1.0;
+  float ampSum = 0.0;
   for (int i = 0; i < 4; ++i) {
-    if (i >= k) {
+    if (i >= octaves) {
       break;
     }
-    s += a * gnoise(p + vec2(tx[i], ty[i]));
-    n += a;
+    sum += amp * gnoise(p + vec2(shiftX[i], shiftY[i]));
+    ampSum += amp;
     p = p * 2.03 + vec2(17.1, 9.2);
-    a *= g;
+    amp *= gain;
   }
-  return s / max(n, 1e-6);
+  return sum / max(ampSum, 1e-6);
 }
 
-// Returns the two noise values (Line 1, Line 2) for frame point P (frame heights) and direction d
-// (+1 rising: the pattern scrolls up; -1 falling: it scrolls down).
-vec2 inkPair(vec2 P, float d) {
-  float t = uTime * d;
+// Returns the two noise values (Line 1, Line 2) for frame point P (frame heights) and direction dir
+// (+1 rising: the pattern scrolls up; -1 falling: it scrolls down). streamP is the noise-domain
+// point, warpedP the same after the domain warp.
+vec2 inkPair(vec2 P, float dir) {
+  float dirTime = uTime * dir;
   // Vertical frequency 0.32 of the horizontal one stretches the features into streams.
-  vec2 q = vec2(P.x * uFreq, P.y * uFreq * 0.32 - t * 2.4) + uSeed;
-  vec4 wy = d * uWarpT;
-  vec4 wx = d * vec4(uWarpTX, 0.0, 0.0);
-  vec2 w = vec2(fbmN(q * 0.5 + vec2(1.7, 9.2 - 0.5 * t), vec4(0.0), vec4(wy.xy, 0.0, 0.0), 2, 0.5),
-                fbmN(q * 0.5 + vec2(8.3 + 0.3 * t, 2.8), wx, vec4(wy.zw, 0.0, 0.0), 2, 0.5));
-  vec2 q2 = q + w * uWarp;
-  return vec2(fbmN(q2 + vec2(0.0, -0.8 * t), vec4(0.0), d * uSum1T, 4, uGain),
-              fbmN(q2 * 1.13 + vec2(41.3, 17.7 - 0.8 * t), vec4(0.0), d * uSum2T, 4, uGain));
+  vec2 streamP = vec2(P.x * uFreq, P.y * uFreq * 0.32 - dirTime * 2.4) + uSeed;
+  vec4 warpShiftY = dir * uWarpT;
+  vec4 warpShiftX = dir * vec4(uWarpTX, 0.0, 0.0);
+  vec2 warp = vec2(fbmN(streamP * 0.5 + vec2(1.7, 9.2 - 0.5 * dirTime), vec4(0.0),
+                       vec4(warpShiftY.xy, 0.0, 0.0), 2, 0.5),
+                  fbmN(streamP * 0.5 + vec2(8.3 + 0.3 * dirTime, 2.8), warpShiftX,
+                       vec4(warpShiftY.zw, 0.0, 0.0), 2, 0.5));
+  vec2 warpedP = streamP + warp * uWarp;
+  return vec2(fbmN(warpedP + vec2(0.0, -0.8 * dirTime), vec4(0.0), dir * uSum1T, 4, uGain),
+              fbmN(warpedP * 1.13 + vec2(41.3, 17.7 - 0.8 * dirTime), vec4(0.0), dir * uSum2T, 4,
+                   uGain));
 }
 
 void main() {

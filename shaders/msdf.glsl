@@ -21,19 +21,19 @@ float msdfScreenRange(vec2 uv) {
 // Samples the atlas once: sdPx from the median of the RGB field, trueSdPx from alpha, both in
 // screen pixels, positive inside.
 void msdfSample(vec2 uv, out float sdPx, out float trueSdPx) {
-  vec4 s = texture(uAtlas, uv);
-  float spr = msdfScreenRange(uv);
-  sdPx = (median3(s.rgb) - 0.5) * spr;
-  trueSdPx = (s.a - 0.5) * spr;
+  vec4 texel = texture(uAtlas, uv);
+  float screenRange = msdfScreenRange(uv);
+  sdPx = (median3(texel.rgb) - 0.5) * screenRange;
+  trueSdPx = (texel.a - 0.5) * screenRange;
 }
 
 // Returns the glyph coverage of the fragment (0..1); bias (screen px) grows the outline. Inside
 // the anti-aliasing band the median never differs from the true distance by a pixel, so a larger
 // difference is an edge-colouring artefact and the true distance is used instead.
 float msdfCoverage(vec2 uv, float bias) {
-  float sd;
-  float tsd;
-  msdfSample(uv, sd, tsd);
-  if (abs(sd - tsd) > 1.0) sd = tsd;
-  return clamp(sd + bias + 0.5, 0.0, 1.0);
+  float sdPx;
+  float trueSdPx;
+  msdfSample(uv, sdPx, trueSdPx);
+  if (abs(sdPx - trueSdPx) > 1.0) sdPx = trueSdPx;
+  return clamp(sdPx + bias + 0.5, 0.0, 1.0);
 }
