@@ -44,31 +44,6 @@ void unpremultiply(std::vector<std::uint8_t>& rgba) {
   }
 }
 
-const char* kindName(std::uint32_t type) {
-  switch (type) {
-    case FF_TYPE_BOOLEAN:
-      return "toggle";
-    case FF_TYPE_EVENT:
-      return "event";
-    case FF_TYPE_RED:
-      return "red";
-    case FF_TYPE_GREEN:
-      return "green";
-    case FF_TYPE_BLUE:
-      return "blue";
-    case FF_TYPE_STANDARD:
-      return "number";
-    case FF_TYPE_OPTION:
-      return "option";
-    case FF_TYPE_FILE:
-      return "file";
-    case FF_TYPE_TEXT:
-      return "text";
-    default:
-      return "other";
-  }
-}
-
 void printInfo(std::FILE* out, const PluginModule& module) {
   const PluginInfoStruct* info = module.info();
   const PluginExtendedInfoStruct* extended = module.extendedInfo();
@@ -113,7 +88,7 @@ void printParameters(std::FILE* out, const PluginModule& module, const FrameDriv
       labels += (e ? ", \"" : "\"") + p.options[e] + "\"";
     }
     std::fprintf(out, "%5u  %-24s %-7s %-16s %-14s %-6s %s\n", p.index, p.name.c_str(),
-                 kindName(p.type), shownDefault.c_str(), range.c_str(), group.c_str(),
+                 ffParamTypeName(p.type), shownDefault.c_str(), range.c_str(), group.c_str(),
                  labels.c_str());
   }
 }

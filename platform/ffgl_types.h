@@ -92,6 +92,33 @@ constexpr int ffOptionPosition(float value) {
   return shifted < 1e9f ? static_cast<int>(shifted) : 1000000000;
 }
 
+// The name a parameter's host type goes by in listings ("number", "option", "toggle", ...):
+// "other" for a type this list does not know.
+constexpr const char* ffParamTypeName(std::uint32_t type) {
+  switch (type) {
+    case FF_TYPE_BOOLEAN:
+      return "toggle";
+    case FF_TYPE_EVENT:
+      return "event";
+    case FF_TYPE_RED:
+      return "red";
+    case FF_TYPE_GREEN:
+      return "green";
+    case FF_TYPE_BLUE:
+      return "blue";
+    case FF_TYPE_STANDARD:
+      return "number";
+    case FF_TYPE_OPTION:
+      return "option";
+    case FF_TYPE_FILE:
+      return "file";
+    case FF_TYPE_TEXT:
+      return "text";
+    default:
+      return "other";
+  }
+}
+
 // --- records -------------------------------------------------------------------------------------
 
 // The host's viewport in pixels (codes 18 and 23).

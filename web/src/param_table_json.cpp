@@ -5,29 +5,6 @@
 namespace plumora::web {
 namespace {
 
-const char* kindName(std::uint32_t hostType) {
-  switch (hostType) {
-    case FF_TYPE_BOOLEAN:
-      return "toggle";
-    case FF_TYPE_EVENT:
-      return "event";
-    case FF_TYPE_RED:
-      return "red";
-    case FF_TYPE_GREEN:
-      return "green";
-    case FF_TYPE_BLUE:
-      return "blue";
-    case FF_TYPE_OPTION:
-      return "option";
-    case FF_TYPE_FILE:
-      return "file";
-    case FF_TYPE_TEXT:
-      return "text";
-    default:
-      return "number";
-  }
-}
-
 void appendNumber(std::string& out, float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
@@ -62,7 +39,7 @@ std::string paramTableJson(const CFFGLPluginManager& records) {
     out += "{\"index\":" + std::to_string(i) + ",\"name\":";
     appendJsonString(out, record.name);
     out += ",\"kind\":\"";
-    out += kindName(record.hostType);
+    out += ffParamTypeName(record.hostType);
     out += "\",\"group\":";
     appendJsonString(out, record.group);
     out += ",\"default\":";
