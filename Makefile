@@ -66,7 +66,8 @@ test-web-shaders: deps-web
 
 # The studio in headless Chromium (software WebGL2) against the native renderer: frames of four
 # looks at 640x360, the controls against --list-params, a link's state, PNG and WebM exports.
-# About four to seven minutes on two cores (SwiftShader draws each 640x360 frame in software).
+# About a minute and a half on two idle cores, most of it the browser tests (SwiftShader draws
+# each 640x360 frame in software).
 test-web: web build
 	node web/tests/page_modules_test.mjs
 	timeout 2400 /usr/bin/python3 web/tests/browser/studio_browser_test.py -v

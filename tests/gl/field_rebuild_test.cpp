@@ -92,9 +92,13 @@ TEST_F(FieldRebuildTest, RebuildsOnlyWhenTheKeyChanges) {
          p.setFloatParameter(Plumora::kStyle, 3.0f);
        },
        640, 360, false},
-      {"1920 x 1080 enlarges the mask", [](Plumora&) {}, 1920, 1080, true},
-      {"3840 x 2160 keeps the 1920 x 1080 mask", [](Plumora&) {}, 3840, 2160, false},
-      {"1280 x 720 shrinks the mask", [](Plumora&) {}, 1280, 720, true},
+      // The key holds the mask size, not the frame's: frames that share a mask share the fields.
+      // Small frames show it (masks are at least 64 rows high); the cap of large frames at a
+      // 1920 x 1080 mask is in the unit tier's table of sizes.
+      {"960 x 540 enlarges the mask", [](Plumora&) {}, 960, 540, true},
+      {"32 x 16 shrinks it to the least mask, 128 x 64", [](Plumora&) {}, 32, 16, true},
+      {"96 x 48 keeps the 128 x 64 mask", [](Plumora&) {}, 96, 48, false},
+      {"320 x 180 enlarges the mask again", [](Plumora&) {}, 320, 180, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,8 +110,8 @@ TEST_F(FieldRebuildTest, RebuildsOnlyWhenTheKeyChanges) {
   }
   EXPECT_EQ(effect.pipeline().skippedFrames(), 0u);
   const InkResources& res = effect.pipeline().resources();
-  EXPECT_EQ(res.letterSdf.color.width, 1280);
-  EXPECT_EQ(res.letterSdf.color.height, 720);
+  EXPECT_EQ(res.letterSdf.color.width, 320);
+  EXPECT_EQ(res.letterSdf.color.height, 180);
 }
 
 TEST_F(FieldRebuildTest, RebuildsAtOneSizeCreateNoTexture) {

@@ -13,11 +13,7 @@ namespace {
 
 using test::GlTest;
 
-GLint getInt(GLenum name) {
-  GLint value = 0;
-  glGetIntegerv(name, &value);
-  return value;
-}
+using test::getInt;
 
 class GlStateTest : public GlTest {
  protected:

@@ -89,7 +89,7 @@ TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObjec
   EXPECT_TRUE(res.coverageMask.empty() && res.turbulence.empty());
   EXPECT_EQ(res.atlas.texture.name, 0u);
 
-  frame(1920, 1080);
+  frame(640, 360);  // mask 640 x 360, turbulence 320 x 405 (the unit tier checks the sizes)
   struct Expected {
     const char* name;
     fx::RenderTarget* target;
@@ -99,17 +99,17 @@ TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObjec
   };
   // The scratch targets of the rebuild stay for the next rebuild at this size.
   const Expected persistent[] = {
-      {"coverage mask", &res.coverageMask, GL_RGBA8, 1920, 1080},
-      {"letter distance field", &res.letterSdf, GL_RG16F, 1920, 1080},
-      {"reach", &res.reach, GL_RGBA16F, 1920, 1080},
-      {"depth", &res.depth, GL_RG16F, 1920, 1080},
-      {"lean", &res.lean, GL_RGBA16F, 1920, 1080},
-      {"open-side flags", &res.open, GL_RGBA8, 1920, 1080},
-      {"turbulence", &res.turbulence, GL_RGBA16F, 768, 972},
-      {"seed A", &res.seedA, GL_RG32F, 1920, 1080, GL_NEAREST},
-      {"seed B", &res.seedB, GL_RG32F, 1920, 1080, GL_NEAREST},
-      {"reach scratch", &res.reachScratch, GL_RGBA16F, 1920, 1080, GL_NEAREST},
-      {"lean scratch", &res.leanScratch, GL_RGBA16F, 1920, 1080, GL_NEAREST},
+      {"coverage mask", &res.coverageMask, GL_RGBA8, 640, 360},
+      {"letter distance field", &res.letterSdf, GL_RG16F, 640, 360},
+      {"reach", &res.reach, GL_RGBA16F, 640, 360},
+      {"depth", &res.depth, GL_RG16F, 640, 360},
+      {"lean", &res.lean, GL_RGBA16F, 640, 360},
+      {"open-side flags", &res.open, GL_RGBA8, 640, 360},
+      {"turbulence", &res.turbulence, GL_RGBA16F, 320, 405},
+      {"seed A", &res.seedA, GL_RG32F, 640, 360, GL_NEAREST},
+      {"seed B", &res.seedB, GL_RG32F, 640, 360, GL_NEAREST},
+      {"reach scratch", &res.reachScratch, GL_RGBA16F, 640, 360, GL_NEAREST},
+      {"lean scratch", &res.leanScratch, GL_RGBA16F, 640, 360, GL_NEAREST},
   };
   auto getTexParameteriv =
       reinterpret_cast<GetTexParameterivFn>(fx::resolveGlProc("glGetTexParameteriv"));

@@ -12,11 +12,7 @@ namespace {
 
 using test::GlTest;
 
-GLint getInt(GLenum name) {
-  GLint value = 0;
-  glGetIntegerv(name, &value);
-  return value;
-}
+using test::getInt;
 
 struct HostPixelStore {
   const char* what;

@@ -78,10 +78,10 @@ TEST_F(ShaderProgramTest, SuccessfulBuildPrintsNothingAndKeepsAnEmptyLog) {
 }
 
 // Counts glGetUniformLocation calls by standing in for the table entry.
-int lookups = 0;
+int uniformLookups = 0;
 fx::glGetUniformLocationFn realGetUniformLocation = nullptr;
 GLint countingGetUniformLocation(GLuint program, const GLchar* name) {
-  ++lookups;
+  ++uniformLookups;
   return realGetUniformLocation(program, name);
 }
 
@@ -90,22 +90,22 @@ TEST_F(ShaderProgramTest, UniformCacheAsksGlOncePerNameIncludingMisses) {
   ASSERT_TRUE(program.build(kGoodFragment, "cache"));
   realGetUniformLocation = fx::glGetUniformLocation;
   fx::glGetUniformLocation = &countingGetUniformLocation;
-  lookups = 0;
+  uniformLookups = 0;
 
   const GLint gain = program.uniformLocation("uGain");
   const GLint missing = program.uniformLocation("uMissing");
-  EXPECT_EQ(lookups, 2);
+  EXPECT_EQ(uniformLookups, 2);
   EXPECT_GE(gain, 0);
   EXPECT_EQ(missing, -1);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(program.uniformLocation("uGain"), gain);
     EXPECT_EQ(program.uniformLocation("uMissing"), -1);
   }
-  EXPECT_EQ(lookups, 2) << "cache hits, -1 included, must not call GL";
+  EXPECT_EQ(uniformLookups, 2) << "cache hits, -1 included, must not call GL";
 
   ShaderProgram empty;
   EXPECT_EQ(empty.uniformLocation("uGain"), -1);
-  EXPECT_EQ(lookups, 2) << "an empty object answers -1 without GL";
+  EXPECT_EQ(uniformLookups, 2) << "an empty object answers -1 without GL";
 
   fx::glGetUniformLocation = realGetUniformLocation;
   program.release();

@@ -19,11 +19,7 @@ constexpr GLenum kCompressedRedRgtc1 = 0x8DBB;
 // An integer format cannot take the derived RGBA / unsigned-byte upload: the texture step fails.
 constexpr GLenum kRgba8Ui = 0x8D7C;
 
-GLint getInt(GLenum name) {
-  GLint value = 0;
-  glGetIntegerv(name, &value);
-  return value;
-}
+using test::getInt;
 
 class TextureTest : public GlTest {};
 

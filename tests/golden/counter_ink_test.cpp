@@ -16,9 +16,9 @@
 namespace plumora::test {
 namespace {
 
-constexpr int kWidth = 1280;  // px
-constexpr int kHeight = 720;
-constexpr int kFrames = 24;
+constexpr int kClipWidth = 1280;  // px
+constexpr int kClipHeight = 720;
+constexpr int kClipFrames = 24;
 constexpr int kLetterLevel = 40;  // red channel, 0..255: above it a pixel is no background
 
 class CounterInkTest : public ::testing::Test {
@@ -26,13 +26,13 @@ class CounterInkTest : public ::testing::Test {
   void SetUp() override {
     // Read once per process by the module; the same step as the golden renders.
     setenv("ZARUV_FIXED_DT", "0.016666667", 1);
-    ASSERT_TRUE(gl.create(kWidth, kHeight)) << "no headless GL 4.1 context: " << gl.error();
+    ASSERT_TRUE(gl.create(kClipWidth, kClipHeight)) << "no headless GL 4.1 context: " << gl.error();
     ASSERT_TRUE(module.load(PLUMORA_MODULE_PATH)) << module.error();
     ASSERT_TRUE(module.initialise());
     for (std::uint32_t i = 0; i < module.parameterCount(); ++i) {
       if (const char* name = module.parameterName(i)) names.emplace_back(name);
     }
-    const FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
+    const FFGLViewportStruct viewport{0, 0, kClipWidth, kClipHeight};
     instance = module.instantiate(viewport);
     ASSERT_NE(instance, 0u);
   }
@@ -71,39 +71,39 @@ class CounterInkTest : public ::testing::Test {
 // that no 4-connected path of background pixels joins to the border, at least 2 px from a letter.
 std::vector<int> counterPixels(const std::vector<std::uint8_t>& rgba) {
   const auto letter = [&](int x, int y) {
-    return rgba[(size_t(y) * kWidth + x) * 4] > kLetterLevel;
+    return rgba[(size_t(y) * kClipWidth + x) * 4] > kLetterLevel;
   };
-  std::vector<char> outside(size_t(kWidth) * kHeight, 0);
+  std::vector<char> outside(size_t(kClipWidth) * kClipHeight, 0);
   std::deque<int> todo;
-  for (int x = 0; x < kWidth; ++x) {
+  for (int x = 0; x < kClipWidth; ++x) {
     todo.push_back(x);
-    todo.push_back((kHeight - 1) * kWidth + x);
+    todo.push_back((kClipHeight - 1) * kClipWidth + x);
   }
-  for (int y = 0; y < kHeight; ++y) {
-    todo.push_back(y * kWidth);
-    todo.push_back(y * kWidth + kWidth - 1);
+  for (int y = 0; y < kClipHeight; ++y) {
+    todo.push_back(y * kClipWidth);
+    todo.push_back(y * kClipWidth + kClipWidth - 1);
   }
   while (!todo.empty()) {
     const int p = todo.front();
     todo.pop_front();
-    const int x = p % kWidth;
-    const int y = p / kWidth;
+    const int x = p % kClipWidth;
+    const int y = p / kClipWidth;
     if (outside[p] || letter(x, y)) continue;
     outside[p] = 1;
     if (x > 0) todo.push_back(p - 1);
-    if (x + 1 < kWidth) todo.push_back(p + 1);
-    if (y > 0) todo.push_back(p - kWidth);
-    if (y + 1 < kHeight) todo.push_back(p + kWidth);
+    if (x + 1 < kClipWidth) todo.push_back(p + 1);
+    if (y > 0) todo.push_back(p - kClipWidth);
+    if (y + 1 < kClipHeight) todo.push_back(p + kClipWidth);
   }
   std::vector<int> counters;
-  for (int y = 2; y < kHeight - 2; ++y) {
-    for (int x = 2; x < kWidth - 2; ++x) {
-      if (outside[size_t(y) * kWidth + x]) continue;
+  for (int y = 2; y < kClipHeight - 2; ++y) {
+    for (int x = 2; x < kClipWidth - 2; ++x) {
+      if (outside[size_t(y) * kClipWidth + x]) continue;
       bool clear = true;
       for (int dy = -2; dy <= 2 && clear; ++dy) {
         for (int dx = -2; dx <= 2 && clear; ++dx) clear = !letter(x + dx, y + dy);
       }
-      if (clear) counters.push_back(y * kWidth + x);
+      if (clear) counters.push_back(y * kClipWidth + x);
     }
   }
   return counters;
@@ -125,7 +125,7 @@ TEST_F(CounterInkTest, ClosedCountersStayFreeOfInkInEveryFrame) {
   int inked = 0;
   int worstFrame = -1;
   int worst = 0;
-  for (int i = 0; i < kFrames; ++i) {
+  for (int i = 0; i < kClipFrames; ++i) {
     const std::vector<std::uint8_t> rgba = frame();
     int n = 0;
     for (int p : counters) n += rgba[size_t(p) * 4] > kLetterLevel ? 1 : 0;
@@ -135,7 +135,7 @@ TEST_F(CounterInkTest, ClosedCountersStayFreeOfInkInEveryFrame) {
       worstFrame = i;
     }
   }
-  EXPECT_EQ(inked, 0) << "ink pixels inside closed counters over " << kFrames
+  EXPECT_EQ(inked, 0) << "ink pixels inside closed counters over " << kClipFrames
                       << " frames; most in frame " << worstFrame << ": " << worst;
 }
 

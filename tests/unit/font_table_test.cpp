@@ -84,12 +84,12 @@ TEST(FontTable, DefaultFontIsTheAntonEntryItself) {
   EXPECT_NE(&fontDescriptor(8), &defaultFont());
 }
 
-class FontFace : public ::testing::TestWithParam<FaceCase> {
+class FontTableFace : public ::testing::TestWithParam<FaceCase> {
  protected:
   const FontDescriptor& font() const { return fontDescriptor(GetParam().index); }
 };
 
-TEST_P(FontFace, DescriptorHoldsTheTableValues) {
+TEST_P(FontTableFace, DescriptorHoldsTheTableValues) {
   const FaceCase& c = GetParam();
   const FontDescriptor& d = font();
   EXPECT_STREQ(d.name, c.name);
@@ -104,7 +104,7 @@ TEST_P(FontFace, DescriptorHoldsTheTableValues) {
   EXPECT_EQ(d.capHeight, c.capHeight);
 }
 
-TEST_P(FontFace, PngHeaderIsRgba8OfTheAtlasSize) {
+TEST_P(FontTableFace, PngHeaderIsRgba8OfTheAtlasSize) {
   const FontDescriptor& d = font();
   ASSERT_GE(d.pngSize, 33u);
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -122,7 +122,7 @@ TEST_P(FontFace, PngHeaderIsRgba8OfTheAtlasSize) {
   EXPECT_EQ(std::memcmp(d.png + d.pngSize - 8, "IEND", 4), 0);
 }
 
-TEST_P(FontFace, CoversExactlyItsCodePointsWithoutNoBreakSpace) {
+TEST_P(FontTableFace, CoversExactlyItsCodePointsWithoutNoBreakSpace) {
   std::set<std::uint32_t> expected = commonCoverage();
   for (auto [lo, hi] : GetParam().extras) {
     for (std::uint32_t c = lo; c <= hi; ++c) expected.insert(c);
@@ -139,7 +139,7 @@ TEST_P(FontFace, CoversExactlyItsCodePointsWithoutNoBreakSpace) {
   EXPECT_EQ(actual, expected);
 }
 
-TEST_P(FontFace, AsciiComesFirstAndOnlyTheSpaceIsEmpty) {
+TEST_P(FontTableFace, AsciiComesFirstAndOnlyTheSpaceIsEmpty) {
   const FontDescriptor& d = font();
   ASSERT_GE(d.glyphCount, 95u);
   for (std::uint32_t c = 0x20; c <= 0x7E; ++c) ASSERT_EQ(d.glyphs[c - 0x20].codepoint, c);
@@ -159,7 +159,7 @@ TEST_P(FontFace, AsciiComesFirstAndOnlyTheSpaceIsEmpty) {
 
 // Each atlas box is 64 x its plane box, whose edges sit on the 1/64 em grid (the pen on a pixel
 // corner); boxes lie inside the atlas and never overlap.
-TEST_P(FontFace, BoxesAreAtSixtyFourPxPerEmAndDoNotOverlap) {
+TEST_P(FontTableFace, BoxesAreAtSixtyFourPxPerEmAndDoNotOverlap) {
   const FontDescriptor& d = font();
   std::vector<std::uint16_t> owner(static_cast<std::size_t>(d.atlasWidth) * d.atlasHeight, 0);
   for (std::uint64_t k = 1; k < d.glyphCount; ++k) {
@@ -184,7 +184,7 @@ TEST_P(FontFace, BoxesAreAtSixtyFourPxPerEmAndDoNotOverlap) {
 
 // The field falls off to "far outside" before the box edge and the ink comes within 8 px of every
 // edge: the box is the ink's bounds plus 7 px, rounded out to whole pixels.
-TEST_P(FontFace, BoxesHaveASevenPixelMarginAroundTheInk) {
+TEST_P(FontTableFace, BoxesHaveASevenPixelMarginAroundTheInk) {
   const FontDescriptor& d = font();
   std::vector<std::uint8_t> rgba;
   int width = 0, height = 0;
@@ -215,7 +215,7 @@ TEST_P(FontFace, BoxesHaveASevenPixelMarginAroundTheInk) {
   }
 }
 
-TEST_P(FontFace, KerningIsStrictlyAscendingBetweenCoveredCharacters) {
+TEST_P(FontTableFace, KerningIsStrictlyAscendingBetweenCoveredCharacters) {
   const FontDescriptor& d = font();
   std::set<std::uint32_t> covered;
   for (std::uint64_t k = 0; k < d.glyphCount; ++k) covered.insert(d.glyphs[k].codepoint);
@@ -231,7 +231,7 @@ TEST_P(FontFace, KerningIsStrictlyAscendingBetweenCoveredCharacters) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFaces, FontFace, ::testing::ValuesIn(kFaces),
+INSTANTIATE_TEST_SUITE_P(AllFaces, FontTableFace, ::testing::ValuesIn(kFaces),
                          [](const ::testing::TestParamInfo<FaceCase>& param) {
                            return std::string(param.param.name);
                          });

@@ -7,10 +7,18 @@
 
 #include <string>
 
+#include "gl/gl_api.h"
 #include "gl/support/gl_context.h"
 #include "host/host_state.h"
 
 namespace fx::test {
+
+// One integer of GL state (glGetIntegerv).
+inline GLint getInt(GLenum name) {
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  return value;
+}
 
 class GlTest : public ::testing::Test {
  protected:
