@@ -83,7 +83,6 @@ void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u) {
   setInt(program, "uOpen", 4);
   setInt(program, "uGlow", 5);
   setInt(program, "uPaper", 6);
-  setInt(program, "uColumns", 7);
   setFloat(program, "uL", u.l);
   setFloat(program, "uBody", u.body);
   setFloat(program, "uThresh", u.thresh);
@@ -172,22 +171,6 @@ bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkP
   return true;
 }
 
-void drawColumnProfiles(fx::GlState& gl, fx::RenderTarget& columns, fx::ShaderProgram& inkColumns,
-                        const MainUniforms& u, int frameW, int frameH) {
-  gl.bindTexture(7, 0);
-  gl.bindTarget(columns);
-  glViewport(0, 0, frameW, frameH);  // taller than the target: rows past the first are dropped
-  inkColumns.use();
-  setFloat(inkColumns, "uAspect", u.aspect);
-  setFloat(inkColumns, "uTime", u.time);
-  setVec2(inkColumns, "uStreamT", u.timeShifts.streamT);
-  setFloat(inkColumns, "uStreams", u.streams);
-  setFloat(inkColumns, "uSeed", u.seed);
-  gl.drawFullscreen();
-  gl.bindHost(frameW, frameH);
-  gl.bindTexture(7, columns.color.name);
-}
-
 namespace {
 
 // Makes `program` current with the composite's uniforms (uGlowPass 0).
@@ -232,7 +215,6 @@ void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms&
                          const CompositeRegion& region, int frameW, int frameH) {
   fx::ShaderProgram& full = res.mainVariants.programFor(compositeLayers(u), res.inkMain);
   res.lastComposite = &full;
-  drawColumnProfiles(gl, res.columns, res.inkColumns, u, frameW, frameH);
   if (region.coversFrame(frameW, frameH)) {
     useComposite(full, u);
     gl.drawFullscreen();
@@ -290,10 +272,9 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
   const ResolvedLook look = resolveLook(params);
 
   res.turbulence.ensure(sizes.turbW, sizes.turbH, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
-  res.columns.ensure(sizes.width, 1, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE);
   // An empty target has no framebuffer of its own: binding it would draw into the default one.
-  if (res.turbulence.empty() || res.columns.empty() || res.letterSdf.empty() || res.lean.empty() ||
-      res.open.empty() || res.depth.empty()) {
+  if (res.turbulence.empty() || res.letterSdf.empty() || res.lean.empty() || res.open.empty() ||
+      res.depth.empty()) {
     return false;
   }
 
@@ -370,8 +351,8 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
   gl.disableBlend();
   drawCompositePasses(gl, res, main, region, sizes.width, sizes.height);
 
-  // Units 7 to 1; unit 1 stays active and unit 0 keeps the letter distance field until endFrame.
-  for (int unit = 7; unit >= 1; --unit) {
+  // Units 6 to 1; unit 1 stays active and unit 0 keeps the letter distance field until endFrame.
+  for (int unit = 6; unit >= 1; --unit) {
     gl.bindTexture(unit, 0);
   }
   return true;

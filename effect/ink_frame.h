@@ -60,13 +60,6 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
 bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkPaper,
                float& bakedSeed, int frameW, int frameH, const MainUniforms& u);
 
-// Draws the column profiles of the frame's columns with inkColumns into `columns` (frame width x
-// 1, RGBA32F), using the frame's viewport so that every column's vUV is the composite's own, then
-// binds the host framebuffer again (viewport 0, 0, W, H) and the profiles to unit 7, where the
-// composite reads them.
-void drawColumnProfiles(fx::GlState& gl, fx::RenderTarget& columns, fx::ShaderProgram& inkColumns,
-                        const MainUniforms& u, int frameW, int frameH);
-
 // Draws the composite into the bound host framebuffer: with the variant of the frame's layers
 // (the general program until it is ready) over the whole frame when the region covers it; else
 // the background-only variant under scissors on the rest of the frame and the full program under

@@ -221,13 +221,10 @@ bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraPara
         gl.bindTexture(3, res.turbulence.color.name);
         gl.bindTexture(4, res.open.color.name);
         gl.bindTexture(6, u.transparent != 1 && u.grain > 0.0f ? res.paper.color.name : 0);
-        gl.bindTexture(7, res.columns.color.name);
         gl.bindHost(sizes.width, sizes.height);
         warmGeneral(gl, res, u, 0, false, width, height);
         warmGeneral(gl, res, u, glowB.color.name, false, width, height);
-        // The neon style's passes: the glow source into a half-float target (before the column
-        // profiles are drawn), then its blur.
-        gl.bindTexture(7, 0);
+        // The neon style's passes: the glow source into a half-float target, then its blur.
         gl.bindTarget(glowA);
         warmGeneral(gl, res, u, 0, true, width, height);
         gl.bindTarget(glowB);
@@ -235,7 +232,7 @@ bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraPara
         res.inkGlow.use();
         fx::glUniform1i(res.inkGlow.uniformLocation("uSrc"), 5);
         gl.drawFullscreen();
-        for (int unit = 7; unit >= 1; --unit) gl.bindTexture(unit, 0);
+        for (int unit = 6; unit >= 1; --unit) gl.bindTexture(unit, 0);
         warmed = true;
       }
     }

@@ -21,7 +21,6 @@ InkProgramSources defaultInkProgramSources() {
   s.inkMain = fx::shaders::kInkMainFrag;
   s.inkGlow = fx::shaders::kInkGlowFrag;
   s.inkPaper = fx::shaders::kInkPaperFrag;
-  s.inkColumns = fx::shaders::kInkColumnsFrag;
   return s;
 }
 
@@ -49,7 +48,6 @@ bool createInkResources(InkResources& res, const InkProgramSources& sources) {
       {&res.inkMain, sources.inkMain, "ink_main"},
       {&res.inkGlow, sources.inkGlow, "ink_glow"},
       {&res.inkPaper, sources.inkPaper, "ink_paper"},
-      {&res.inkColumns, sources.inkColumns, "ink_columns"},
   };
   for (const Step& step : steps) {
     if (step.source == nullptr || !step.program->build(step.source, step.name)) return false;
@@ -80,7 +78,6 @@ void releaseInkResources(InkResources& res) {
   res.inkMain.release();
   res.inkGlow.release();
   res.inkPaper.release();
-  res.inkColumns.release();
   res.mainVariants.release();
   res.mesh.release();
   res.atlas.release();
@@ -94,7 +91,6 @@ void releaseInkResources(InkResources& res) {
   res.glowA.release();
   res.glowB.release();
   res.paper.release();
-  res.columns.release();
   // Temporaries exist only inside a rebuild; released here too in case one was cut short.
   res.seedA.release();
   res.seedB.release();

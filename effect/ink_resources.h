@@ -1,5 +1,5 @@
-// The GL objects of one Plumora instance: fourteen shader programs and the cached variants of
-// ink_main, the glyph mesh, the font atlas, the eleven persistent render targets and the four
+// The GL objects of one Plumora instance: thirteen shader programs and the cached variants of
+// ink_main, the glyph mesh, the font atlas, the ten persistent render targets and the four
 // scratch targets of a field rebuild.
 //
 // Formats (all clamp to edge):
@@ -19,9 +19,6 @@
 //   paper         R32F    nearest  frame size paper blotches and fibres before the grain
 //                                              strength, baked when the frame size or the seed
 //                                              changes; read one texel per pixel
-//   columns       RGBA32F nearest  frame W x 1 the column profiles of the frame's columns (rising
-//                                              Line 1, 2, falling Line 1, 2), written by
-//                                              ink_columns every frame
 //   seedA, seedB  RG32F   nearest  mask size  scratch of a rebuild, kept for the next one
 //   reachScratch  RGBA16F nearest  mask size  scratch of a rebuild, kept for the next one
 //   leanScratch   RGBA16F nearest  mask size  scratch of a rebuild, kept for the next one
@@ -38,7 +35,7 @@ namespace plumora {
 struct InkResources {
   // Programs, in build order.
   fx::ShaderProgram inkMask, inkSeed, inkJfa, inkSdf, inkReach0, inkReach, inkLean, inkTurb,
-      inkMain, inkGlow, inkPaper, inkColumns;
+      inkMain, inkGlow, inkPaper;
   // "ink_turb" for a single direction ("Up", "Down"); inkTurb serves "Up + Down".
   fx::ShaderProgram inkTurbUp, inkTurbDown;
   // Variants of inkMain for the layer combinations frames draw; inkMain is their fallback.
@@ -47,7 +44,7 @@ struct InkResources {
   fx::FontAtlas atlas;
   // Persistent targets.
   fx::RenderTarget coverageMask, letterSdf, reach, depth, lean, open, turbulence, glowA, glowB,
-      paper, columns;
+      paper;
   float paperSeed = 0.0f;  // uSeed the paper was baked with (its size is the target's)
   int paperBakes = 0;      // bakes since creation (tests)
   // The program that drew the last composite over the title: a variant or inkMain (tests).
@@ -70,7 +67,6 @@ struct InkProgramSources {
   const char* inkMain = nullptr;
   const char* inkGlow = nullptr;
   const char* inkPaper = nullptr;
-  const char* inkColumns = nullptr;
 };
 
 // Returns the embedded sources of every program.
@@ -80,8 +76,8 @@ InkProgramSources defaultInkProgramSources();
 // readies the variant cache of ink_main (parallel builds where the driver offers them).
 bool createInkResources(InkResources& res, const InkProgramSources& sources);
 
-// Deletes every persistent object that exists (programs and variants, mesh, atlas, eleven targets)
-// and the temporaries too, should a rebuild have been cut short. Safe twice.
+// Deletes every persistent object that exists (programs and variants, mesh, atlas, ten targets) and
+// the temporaries too, should a rebuild have been cut short. Safe twice.
 void releaseInkResources(InkResources& res);
 
 }  // namespace plumora

@@ -81,40 +81,6 @@ float vnoise3(vec3 p) {
   return mix(a, b, u.z);
 }
 
-// --- column profiles of the ink ------------------------------------------------------------------
-// How high the ink of each frame column rises, 0..1: slow value noise across the frame, so some
-// tongue groups reach far higher than others. x in frame heights; streams the frequency of the
-// groups; time the effect clock modulo 64 s and streamT the lattice shifts its reduction took out.
-// ink_columns writes a frame's profiles per column and ink_main reads them back for its own column
-// (or computes them elsewhere): one definition keeps the two bit for bit the same.
-
-// Returns one-dimensional value noise in 0..1.
-float vnoise1(float x) {
-  float i = floor(x);
-  float f = fract(x);
-  float u = f * f * (3.0 - 2.0 * f);
-  return mix(hash11(latticeWrap(i)), hash11(latticeWrap(i + 1.0)), u);
-}
-
-// Returns the column profile at x for one seed offset.
-float colH(float x, float seedOffset, float streams, float time, vec2 streamT) {
-  float profile = 0.6 * vnoise1(x * streams + seedOffset + time * 0.21 + streamT.x) +
-                  0.4 * vnoise1(x * streams * 2.3 + seedOffset * 1.7 - time * 0.33 + streamT.y);
-  return clamp(profile * 1.7 - 0.42, 0.0, 1.0);
-}
-
-// Returns the profiles of rising ink at x for seed: Line 1, Line 2.
-vec2 risingProfiles(float x, float seed, float streams, float time, vec2 streamT) {
-  return vec2(colH(x, seed * 1.37, streams, time, streamT),
-              colH(x + 3.7, seed * 0.71 + 9.0, streams, time, streamT));
-}
-
-// Returns the profiles of falling ink at x for seed: Line 1, Line 2.
-vec2 fallingProfiles(float x, float seed, float streams, float time, vec2 streamT) {
-  return vec2(colH(x * 1.21 + 5.3, seed * 2.11 + 3.0, streams, time, streamT),
-              colH(x * 1.21 + 1.9, seed * 1.13 + 7.0, streams, time, streamT));
-}
-
 // --- gradient noise, about -1..1, exactly 0 on every lattice point -------------------------------
 // Periodic: gnoise(p + 2 * LATTICE_HALF * k) = gnoise(p) for whole k (up to the float rounding of p).
 float gnoise(vec2 p) {

@@ -8,12 +8,10 @@
 // Inputs: the letter distance field (unit 0), lean texture (unit 1: column reach leaned sideways by
 // ink_lean), depth texture (unit 2), turbulence texture (unit 3) and open-side flags (unit 4), all
 // linearly filtered; the blurred glow (unit 5, neon style); the paper baked by ink_paper (unit 6,
-// read one texel per pixel); the column profiles of the frame's columns (unit 7, row 0, written
-// by ink_columns: the very values this program computes for a point in the pixel's own column);
-// how far the title moved since the fields were built (uFieldShift); the effect clock (uTime)
-// with the lattice shifts its reduction took out (uStreamT, uDropT); the look and ink uniforms
-// below.
-// Needs the common library before it (hash12, hash32, latticeWrap, the column profiles).
+// read one texel per pixel); how far the title moved since the fields were built (uFieldShift);
+// the effect clock (uTime) with the lattice shifts its reduction took out (uStreamT, uDropT); the
+// look and ink uniforms below.
+// Needs the common library before it (hash11, hash12, hash32, latticeWrap).
 // Units: uv 0..1 across the frame (y up); P = (uv.x * uAspect, uv.y) and every field are in frame
 // heights, fields positive inside their shape; reach and depth texels are mask pixels.
 // Layer switches: a program variant has defines after the version line that set some of the
@@ -65,8 +63,7 @@ uniform sampler2D uTurb;   // turbulence: rising R, G; falling B, A
 uniform sampler2D uOpen;   // 1 where the point's own column is open for that channel's ink
 uniform sampler2D uGlow;   // blurred glow source, premultiplied (neon style only)
 uniform sampler2D uPaper;  // R: paper blotches and fibres before uGrain, one texel per pixel
-uniform sampler2D uColumns;  // row 0: ink_columns' profiles of the frame's columns
-uniform int uGlowPass;       // 1: draw the glow source instead of the picture
+uniform int uGlowPass;     // 1: draw the glow source instead of the picture
 
 uniform float uAspect;   // frame width / frame height
 uniform float uTime;     // effect clock, reduced modulo 64 s
@@ -133,6 +130,22 @@ float inkAll(Ink k) {
   return max(k.letters, max(k.ink1, k.ink2));
 }
 
+// Returns one-dimensional value noise in 0..1.
+float vnoise1(float x) {
+  float i = floor(x);
+  float f = fract(x);
+  float u = f * f * (3.0 - 2.0 * f);
+  return mix(hash11(latticeWrap(i)), hash11(latticeWrap(i + 1.0)), u);
+}
+
+// Returns the slow column profile across the frame (0..1): some tongue groups reach far higher
+// than others.
+float colH(float x, float seedOffset) {
+  float profile = 0.6 * vnoise1(x * uStreams + seedOffset + uTime * 0.21 + uStreamT.x) +
+                  0.4 * vnoise1(x * uStreams * 2.3 + seedOffset * 1.7 - uTime * 0.33 + uStreamT.y);
+  return clamp(profile * 1.7 - 0.42, 0.0, 1.0);
+}
+
 // Returns the open-side reach, mask px per channel (rising Line 1, Line 2, falling Line 1, Line 2):
 // the leaned reach read at the wobbled column wobbledX (fields' uv), pushed far out where the
 // point's own column is closed (a letter of the line above it for rising ink, below it for falling
@@ -149,9 +162,8 @@ vec2 fieldAt(vec2 frameUv) {
   return clamp(frameUv - uFieldShift, 0.0, 1.0);
 }
 
-// Returns the ink field at frame point uv, which may lie outside 0..1. ownColumn: uv.x is the
-// pixel's own (so the column pass has the column profiles of P.x).
-Ink field(vec2 uv, bool ownColumn) {
+// Returns the ink field at frame point uv, which may lie outside 0..1.
+Ink field(vec2 uv) {
   vec2 P = vec2(uv.x * uAspect, uv.y);
   vec2 frameUv = clamp(uv, 0.0, 1.0);
   float pastFrameY = uv.y - frameUv.y;  // > 0 above the frame, < 0 below
@@ -215,16 +227,10 @@ Ink field(vec2 uv, bool ownColumn) {
 
   // Reach in local ink heights (inkH1, inkH2: how high this column's ink of each line rises).
   float reachRelMin = 1e9;
-  vec4 ownProfiles = vec4(0.0);
-  if (ownColumn) {
-    ownProfiles = texelFetch(uColumns, ivec2(int(gl_FragCoord.x), 0), 0);
-  }
 #if PLUMORA_RISE
   if (uDir == 0 || uDir == 2) {
-    vec2 profile = ownColumn ? ownProfiles.rg
-                             : risingProfiles(P.x, uSeed, uStreams, uTime, uStreamT);
-    float inkH1 = inkH * (0.18 + 0.82 * profile.x);
-    float inkH2 = inkH * 0.85 * (0.18 + 0.82 * profile.y);
+    float inkH1 = inkH * (0.18 + 0.82 * colH(P.x, uSeed * 1.37));
+    float inkH2 = inkH * 0.85 * (0.18 + 0.82 * colH(P.x + 3.7, uSeed * 0.71 + 9.0));
     float reachRel1 = reach.r / inkH1;
     float reachRel2 = reach.g / inkH2;
     k.ink1 = max(k.ink1, (turb.r + uBody * (1.0 - reachRel1) - uThresh) * uL);
@@ -236,10 +242,8 @@ Ink field(vec2 uv, bool ownColumn) {
 #endif
 #if PLUMORA_FALL
   if (uDir == 1 || uDir == 2) {
-    vec2 profile = ownColumn ? ownProfiles.ba
-                             : fallingProfiles(P.x, uSeed, uStreams, uTime, uStreamT);
-    float inkH1 = inkH * 0.8 * (0.35 + 0.65 * profile.x);
-    float inkH2 = inkH * 0.8 * (0.35 + 0.65 * profile.y);
+    float inkH1 = inkH * 0.8 * (0.35 + 0.65 * colH(P.x * 1.21 + 5.3, uSeed * 2.11 + 3.0));
+    float inkH2 = inkH * 0.8 * (0.35 + 0.65 * colH(P.x * 1.21 + 1.9, uSeed * 1.13 + 7.0));
     float reachRel1 = reach.b / inkH1;
     float reachRel2 = reach.a / inkH2;
     k.ink1 = max(k.ink1, (turb.b + uBody * (1.0 - reachRel1) - uThresh) * uL);
@@ -366,7 +370,7 @@ void main() {
   vec2 P = vec2(uv.x * uAspect, uv.y);
 #if PLUMORA_GLOW_PASS
   if (uGlowPass == 1) {
-    fragColor = glowSource(field(uv, false));  // a quarter-size target: columns are not frame's
+    fragColor = glowSource(field(uv));
     return;
   }
 #endif
@@ -390,8 +394,7 @@ void main() {
   // hung from the top edge. Only the outlines of its ink show.
 #if PLUMORA_CONTOUR
   if (uContourOn == 1 && uContours > 0.0) {
-    Ink contourInk =
-        field(vec2(0.5 - (uv.x - 0.5) * 0.6, uContourAxis + (1.0 - uv.y) * 0.6), false);
+    Ink contourInk = field(vec2(0.5 - (uv.x - 0.5) * 0.6, uContourAxis + (1.0 - uv.y) * 0.6));
     float contourAlpha = min(1.0, uContours * 1.4);
     o = overC(vec4(uLine2, 1.0) * (stroke(contourInk.ink2, uLinePx) * contourAlpha), o);
     o = overC(vec4(uLine1, 1.0) * (stroke(contourInk.ink1, uLinePx) * contourAlpha), o);
@@ -401,18 +404,18 @@ void main() {
   // Ghost copy, 0.36 frame heights above the title.
 #if PLUMORA_GHOST
   if (uGhost > 0.0) {
-    Ink ghostInk = field(uv - vec2(0.0, 0.36), true);
+    Ink ghostInk = field(uv - vec2(0.0, 0.36));
     float ghostAlpha = cov(inkAll(ghostInk) - 0.004) * uGhost * 0.09;
     o = overC(vec4(uText1 * ghostAlpha, ghostAlpha), o);
   }
 #endif
 
 #if PLUMORA_OUTLINE || PLUMORA_FILL
-  Ink title = field(uv, true);
+  Ink title = field(uv);
   Ink mirrored = title;
 #if PLUMORA_MIRROR
   if (uMirror == 1) {
-    mirrored = field(vec2(1.0 - uv.x, 2.0 * uMirrorAxis - uv.y), false);
+    mirrored = field(vec2(1.0 - uv.x, 2.0 * uMirrorAxis - uv.y));
   }
 #endif
 

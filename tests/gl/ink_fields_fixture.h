@@ -194,7 +194,7 @@ inline HandMadeFields computeFields(const LetterMask& m) {
   return f;
 }
 
-// A headless context with the per-frame programs and a frame-sized host framebuffer.
+// A headless context with the two per-frame programs and a frame-sized host framebuffer.
 class InkPassFixture : public ::testing::Test {
  protected:
   static constexpr int kW = 96;  // frame px
@@ -207,7 +207,6 @@ class InkPassFixture : public ::testing::Test {
     ASSERT_TRUE(turbProgram.build(fx::shaders::kInkTurbFrag, "ink_turb"));
     ASSERT_TRUE(mainProgram.build(fx::shaders::kInkMainFrag, "ink_main"));
     ASSERT_TRUE(glowProgram.build(fx::shaders::kInkGlowFrag, "ink_glow"));
-    ASSERT_TRUE(columnsProgram.build(fx::shaders::kInkColumnsFrag, "ink_columns"));
     sizes = inkSizes(kW, kH);
   }
 
@@ -215,8 +214,6 @@ class InkPassFixture : public ::testing::Test {
     turbProgram.release();
     mainProgram.release();
     glowProgram.release();
-    columnsProgram.release();
-    columns.release();
     glowA.release();
     glowB.release();
     turbulence.release();
@@ -285,9 +282,6 @@ class InkPassFixture : public ::testing::Test {
       EXPECT_TRUE(renderNeonGlow(gl, mainProgram, glowProgram, glowA, glowB, kW, kH, u));
       gl.bindHost(kW, kH);
     }
-    columns.ensure(kW, 1, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE);
-    EXPECT_FALSE(columns.empty());
-    drawColumnProfiles(gl, columns, columnsProgram, u, kW, kH);
     mainProgram.use();
     setMainUniforms(mainProgram, u);
     fx::glUniform1i(mainProgram.uniformLocation("uGlowPass"), 0);
@@ -350,8 +344,6 @@ class InkPassFixture : public ::testing::Test {
   fx::ShaderProgram turbProgram;
   fx::ShaderProgram mainProgram;
   fx::ShaderProgram glowProgram;
-  fx::ShaderProgram columnsProgram;
-  fx::RenderTarget columns;  // the column profiles the composite reads at unit 7
   fx::RenderTarget glowA;
   fx::RenderTarget glowB;
   fx::RenderTarget turbulence;

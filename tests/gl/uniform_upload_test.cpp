@@ -30,9 +30,8 @@ using test::Member;
 
 // Texture units of the composite's samplers and its pass switch, fixed by the pipeline.
 const std::pair<const char*, int> kMainSamplers[] = {
-    {"uSdf", 0},  {"uReach", 1}, {"uDepth", 2},   {"uTurb", 3},    {"uOpen", 4},
-    {"uGlow", 5}, {"uPaper", 6}, {"uColumns", 7}, {"uGlowPass", 0}};  // the composite, not a glow
-                                                                      // pass
+    {"uSdf", 0},  {"uReach", 1}, {"uDepth", 2},   {"uTurb", 3}, {"uOpen", 4},
+    {"uGlow", 5}, {"uPaper", 6}, {"uGlowPass", 0}};  // the composite itself, not a glow pass
 
 // Prints raw components as floats and as integers, whichever the reader needs.
 std::string describe(const void* bytes, std::size_t count) {
