@@ -30,10 +30,13 @@ struct Box {
 };
 
 // The glyph quads in frame units, where the title is now (the fields hold it where the last
-// rebuild placed it; it has moved by the field shift since).
+// rebuild placed it; it has moved by the field shift since), and the line of each: each line's
+// ink grows from its own letters.
 struct Quads {
   static constexpr std::size_t kMax = fx::GlyphMesh::kReservedVertices / 6;
+  static constexpr int kBothLines = 2;
   Box quad[kMax];
+  int line[kMax] = {};  // 0 Line 1, 1 Line 2, kBothLines for quads merged past kMax
   std::size_t count = 0;
   Box all;
 };
@@ -50,10 +53,14 @@ void collectQuads(const MainUniforms& u, const CompositeBoundsInput& in, Quads& 
       q.add(Box{x, y, x, y, false});
     }
     quads.all.add(q);
+    const int line = in.glyphs[first].b[0] < 0.5f ? 0 : 1;  // line id 0.25 or 0.75
     if (quads.count < Quads::kMax) {
+      quads.line[quads.count] = line;
       quads.quad[quads.count++] = q;
     } else {
-      quads.quad[Quads::kMax - 1].add(q);  // more quads than a mesh holds: merged, still safe
+      // More quads than a mesh holds: merged into the last, with the reach of either line.
+      quads.quad[Quads::kMax - 1].add(q);
+      quads.line[Quads::kMax - 1] = Quads::kBothLines;
     }
   }
 }
@@ -140,16 +147,17 @@ float colHMax(const MainUniforms& u, float x0, float x1, float seedOffset) {
 }
 
 // The largest local ink height over [x0, x1] (frame heights of P.x) as a fraction of the full
-// one, rising and falling, from the column profiles of the two lines.
-void inkHeightShares(const MainUniforms& u, float x0, float x1, float& rise, float& fall) {
-  rise =
-      std::max(0.18f + 0.82f * colHMax(u, x0, x1, u.seed * 1.37f),
-               0.85f * (0.18f + 0.82f * colHMax(u, x0 + 3.7f, x1 + 3.7f, u.seed * 0.71f + 9.0f)));
-  fall =
-      0.8f *
-      (0.35f +
-       0.65f * std::max(colHMax(u, x0 * 1.21f + 5.3f, x1 * 1.21f + 5.3f, u.seed * 2.11f + 3.0f),
-                        colHMax(u, x0 * 1.21f + 1.9f, x1 * 1.21f + 1.9f, u.seed * 1.13f + 7.0f)));
+// one, per line (Line 1, Line 2, either), rising and falling, from the lines' column profiles.
+void inkHeightShares(const MainUniforms& u, float x0, float x1, float (&rise)[3],
+                     float (&fall)[3]) {
+  rise[0] = 0.18f + 0.82f * colHMax(u, x0, x1, u.seed * 1.37f);
+  rise[1] = 0.85f * (0.18f + 0.82f * colHMax(u, x0 + 3.7f, x1 + 3.7f, u.seed * 0.71f + 9.0f));
+  fall[0] = 0.8f * (0.35f + 0.65f * colHMax(u, x0 * 1.21f + 5.3f, x1 * 1.21f + 5.3f,
+                                            u.seed * 2.11f + 3.0f));
+  fall[1] = 0.8f * (0.35f + 0.65f * colHMax(u, x0 * 1.21f + 1.9f, x1 * 1.21f + 1.9f,
+                                            u.seed * 1.13f + 7.0f));
+  rise[Quads::kBothLines] = std::max(rise[0], rise[1]);
+  fall[Quads::kBothLines] = std::max(fall[0], fall[1]);
 }
 
 // The ink's reach from the letters, frame heights, for a local ink height share.
@@ -251,20 +259,27 @@ Box contoured(const Box& b, float aspect, float axis) {
 
 // Returns the rows (frame heights) of the column [x0, x1] (frame heights) where the title itself
 // can show: the letters of the quads near it and their ink, which rises at most the column's
-// reach above a quad's top, less the lean's 3 per unit sideways (so the region is a skyline, not
-// a box), and curls only a little way back past it.
+// reach for the quad's line above its top, less the lean's 3 per unit sideways (so the region is
+// a skyline, not a box), and curls only a little way back past it. (A line's ink is measured from
+// its own letters only: the lean's seeds and the open-side flags are per line.)
 Box titleColumn(const MainUniforms& u, const Quads& quads, const InkReach& ink, float margin,
                 float x0, float x1) {
   Box rows;
   const float texel = 3.0f / u.maskH;
   const float grow = margin + texel;
-  float riseShare = 0.0f;
-  float fallShare = 0.0f;
+  float riseShare[3] = {};
+  float fallShare[3] = {};
   if (ink.rise || ink.fall) inkHeightShares(u, x0, x1, riseShare, fallShare);
-  const Reach rise = reachOf(ink.inkHeights, ink.inkH, riseShare, texel);
-  const Reach fall = reachOf(ink.inkHeights, ink.inkH, fallShare, texel);
+  Reach riseOf[3];
+  Reach fallOf[3];
+  for (int line = 0; line < 3; ++line) {
+    riseOf[line] = reachOf(ink.inkHeights, ink.inkH, riseShare[line], texel);
+    fallOf[line] = reachOf(ink.inkHeights, ink.inkH, fallShare[line], texel);
+  }
   for (std::size_t i = 0; i < quads.count; ++i) {
     const Box& q = quads.quad[i];
+    const Reach& rise = riseOf[quads.line[i]];
+    const Reach& fall = fallOf[quads.line[i]];
     const float gap = std::max({q.x0 - x1, x0 - q.x1, 0.0f});
     if (gap <= grow) rows.add(Box{x0, q.y0 - grow, x1, q.y1 + grow, false});
     // Sideways cost of reaching this column from the quad, frame heights of reach.

@@ -116,7 +116,7 @@ TEST(CompositeRegion, InkGrowsFromTheLettersAndLeansOnlyAsFarAsItsReach) {
   u.dir = 1;
   const CompositeRegion falling = compositeRegion(u, inputOf(title));
   EXPECT_LE(falling.bounds.y + falling.bounds.height, letters.y + letters.height + 24);
-  EXPECT_LT(falling.bounds.y, letters.y - 100);
+  EXPECT_LT(falling.bounds.y, letters.y - 40) << "falling ink reaches at least 0.28 ink heights";
 }
 
 TEST(CompositeRegion, EachColumnReachesAsHighAsItsOwnInkProfile) {
