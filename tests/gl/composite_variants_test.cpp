@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -220,6 +221,30 @@ TEST_F(CompositeVariantsTest, FastCompositeEqualsTheGeneralProgramInEveryLookAnd
   if (HasFatalFailure()) return;
   for (const double time : {0.0, 7.25, 31.0, 200.5}) {
     const std::string what = "default look at " + std::to_string(time) + " s";
+    EXPECT_EQ(compare(currentUniforms(time), what), 0) << what;
+  }
+  // Ink parameters drawn at random (a fixed sequence): the column profile's bound follows seed,
+  // streams and the clock; splash, droplets, sharpness and the pulse set the reach.
+  std::uint32_t state = 12345u;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < 6; ++i) {
+    set(Plumora::kSeed, std::floor(next() * 100.0f));
+    set(Plumora::kStreams, next());
+    set(Plumora::kWobble, next());
+    set(Plumora::kSplashHeight, 0.2f + 0.8f * next());
+    set(Plumora::kDroplets, next());
+    set(Plumora::kSharpness, next());
+    set(Plumora::kBeatPulse, next());
+    set(Plumora::kDirection, std::floor(next() * 3.0f));
+    set(Plumora::kPositionX, next());
+    set(Plumora::kPositionY, next());
+    frame();
+    if (HasFatalFailure()) return;
+    const double time = 1000.0 * static_cast<double>(next());
+    const std::string what = "drawn parameters " + std::to_string(i);
     EXPECT_EQ(compare(currentUniforms(time), what), 0) << what;
   }
   // The styles as drawn leave the frame's lower part to the background pass.

@@ -14,7 +14,7 @@ namespace plumora {
 namespace {
 
 // The composite uniforms of a plain look at 1080p: rising ink with droplets, filled letters.
-MainUniforms plainLook() {
+MainUniforms regionLook() {
   MainUniforms u;
   u.dir = 0;
   u.drops = 0.35f;
@@ -54,7 +54,7 @@ CompositeBoundsInput inputOf(const Glyph& g) {
   return in;
 }
 
-bool contains(const PixelRect& outer, const PixelRect& inner) {
+bool holds(const PixelRect& outer, const PixelRect& inner) {
   return inner.x >= outer.x && inner.y >= outer.y &&
          inner.x + inner.width <= outer.x + outer.width &&
          inner.y + inner.height <= outer.y + outer.height;
@@ -69,10 +69,10 @@ int highestRow(const CompositeRegion& r) {
 
 TEST(CompositeRegion, LettersAloneAreTheGlyphsAndAFewPixels) {
   const Glyph title(800, 500, 1100, 600);
-  MainUniforms u = plainLook();
+  MainUniforms u = regionLook();
   u.dir = 3;  // no ink
   const CompositeRegion letters = compositeRegion(u, inputOf(title));
-  EXPECT_TRUE(contains(letters.bounds, PixelRect{800, 500, 300, 100}));
+  EXPECT_TRUE(holds(letters.bounds, PixelRect{800, 500, 300, 100}));
   EXPECT_LE(letters.bounds.width, 300 + 2 * 64) << "the columns the glyphs touch";
   EXPECT_LE(letters.bounds.height, 100 + 16);
   for (int i = 0; i < letters.columns; ++i) {
@@ -96,14 +96,14 @@ TEST(CompositeRegion, LettersAloneAreTheGlyphsAndAFewPixels) {
 
 TEST(CompositeRegion, InkGrowsFromTheLettersAndLeansOnlyAsFarAsItsReach) {
   const Glyph title(800, 500, 1100, 600);
-  MainUniforms u = plainLook();
+  MainUniforms u = regionLook();
   u.dir = 3;
   const PixelRect letters = compositeRegion(u, inputOf(title)).bounds;
   u.splash = 0.05f;  // ink at most ~4 x 0.05 frame heights: 220 px high, 110 px aside with wobble
 
   u.dir = 0;
   const CompositeRegion rising = compositeRegion(u, inputOf(title));
-  EXPECT_TRUE(contains(rising.bounds, letters));
+  EXPECT_TRUE(holds(rising.bounds, letters));
   EXPECT_GT(rising.bounds.y + rising.bounds.height, letters.y + letters.height + 100);
   EXPECT_GE(rising.bounds.y, letters.y - 24) << "curls back only a little past a letter's top";
   EXPECT_LT(rising.bounds.x, letters.x) << "the lean carries ink sideways";
@@ -123,7 +123,7 @@ TEST(CompositeRegion, EachColumnReachesAsHighAsItsOwnInkProfile) {
   // A wide title with tall ink: columns above it reach different heights, as the column profile
   // (which moves with time) lets their ink rise, none higher than ink of the full height.
   const Glyph title(100, 200, 1820, 300);
-  MainUniforms u = plainLook();
+  MainUniforms u = regionLook();
   u.splash = 0.1f;
   const CompositeRegion now = compositeRegion(u, inputOf(title));
   int lowest = 1080;
@@ -145,13 +145,13 @@ TEST(CompositeRegion, EachColumnReachesAsHighAsItsOwnInkProfile) {
 
 TEST(CompositeRegion, CopiesAddTheirMappedBoxesAndTheFrameClipsThem) {
   const Glyph title(800, 500, 1100, 600);
-  MainUniforms u = plainLook();
+  MainUniforms u = regionLook();
   u.dir = 3;
   const PixelRect letters = compositeRegion(u, inputOf(title)).bounds;
 
   u.mirror = 1;  // mirrored about x = 0.5 and y = 0.53: letters at y 544..644 on screen
   const PixelRect mirrored = compositeRegion(u, inputOf(title)).bounds;
-  EXPECT_TRUE(contains(mirrored, letters));
+  EXPECT_TRUE(holds(mirrored, letters));
   EXPECT_GE(mirrored.y + mirrored.height, 644);
   EXPECT_LE(mirrored.x, 1920 - 1100);
 
