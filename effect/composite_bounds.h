@@ -1,7 +1,7 @@
-// The conservative rectangle of the composite: the pixels where anything but the background can
-// show (title, ink, droplets, and their mirror, ghost and contour copies). Outside it every layer
-// of ink_main adds exactly nothing, so a background-only pass there and the full program inside
-// give the picture of the full program everywhere. Pure CPU: no GL, no allocation.
+// Where the composite can differ from its background: columns across the frame, each with the
+// rows where title, ink, droplets or their mirror, ghost and contour copies can show. Outside them
+// every layer of ink_main adds exactly nothing, so a background-only pass there and the full
+// program inside give the picture of the full program everywhere. Pure CPU: no GL, no allocation.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,11 @@ namespace plumora {
 
 struct MainUniforms;
 
+// The largest magnitude ink_turb writes (it clamps its output there). The noise sums stay below
+// it in practice (the largest of 200 million samples at any detail gain is 5.6); a known bound is
+// what keeps the regions below small, where the noise's own bound would triple the ink's reach.
+inline constexpr float kTurbulenceLimit = 6.0f;
+
 // A rectangle of frame pixels: x, y of the lower left corner (y up), width and height.
 struct PixelRect {
   int x = 0;
@@ -25,25 +30,39 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
-// What the rectangle is computed from besides the composite's uniforms.
+// What the region is computed from besides the composite's uniforms.
 struct CompositeBoundsInput {
-  const fx::GlyphVertex* glyphs = nullptr;  // the glyph mesh's vertices, mask px (y up)
+  const fx::GlyphVertex* glyphs = nullptr;  // the glyph mesh's vertices, six per quad, mask px
   std::size_t glyphCount = 0;
   int maskW = 64;  // coverage-mask size, texels: mask px -> frame uv
   int maskH = 64;
   int frameW = 0;  // frame size, pixels
   int frameH = 0;
-  float turbGain = 0.7f;  // uGain of ink_turb: bounds the turbulence values
 };
 
-// Returns the largest value the turbulence texture can hold for detail gain `gain`: every octave
-// of gradient noise stays within 1.4, the fractal sum is an average of octaves, and ink_turb
-// divides it by 0.229 - 0.1375 gain.
-float turbulenceBound(float gain);
+// Columns across the frame: column i holds pixels [x[i], x[i + 1]) and, of them, the rows
+// [y0[i], y1[i]) where the composite can differ from its background (none when y1 <= y0). Every
+// edge is an even pixel coordinate (or the frame's edge), so 2x2 pixel quads are never split.
+struct CompositeRegion {
+  static constexpr int kMaxColumns = 64;
+  int columns = 0;
+  int x[kMaxColumns + 1] = {};
+  int y0[kMaxColumns] = {};
+  int y1[kMaxColumns] = {};
+  PixelRect bounds;  // the smallest rectangle holding every column's rows; empty: nothing shows
 
-// Returns the pixels of the frame where the composite can differ from its background, aligned
-// to even pixel coordinates and clipped to the frame; empty when the title shows nothing. The
-// neon glow blurs over a reach this does not model: callers draw that style whole.
-PixelRect compositeBounds(const MainUniforms& u, const CompositeBoundsInput& in);
+  bool empty() const { return bounds.empty(); }
+  // True when every row of every column of a frame w x h pixels is in the region.
+  bool coversFrame(int w, int h) const;
+};
+
+// Returns the region of a frame whose composite differs from the background everywhere: one
+// column, every row.
+CompositeRegion wholeFrameRegion(int frameW, int frameH);
+
+// Returns the region of the frame where the composite can differ from its background; empty
+// when the title shows nothing. The neon glow blurs over a reach this does not model: callers
+// draw that style whole.
+CompositeRegion compositeRegion(const MainUniforms& u, const CompositeBoundsInput& in);
 
 }  // namespace plumora

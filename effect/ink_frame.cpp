@@ -173,36 +173,84 @@ bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkP
 
 namespace {
 
-// Draws the composite with `program` (uGlowPass 0) into the bound framebuffer.
-void drawComposite(fx::GlState& gl, fx::ShaderProgram& program, const MainUniforms& u) {
+// Makes `program` current with the composite's uniforms (uGlowPass 0).
+void useComposite(fx::ShaderProgram& program, const MainUniforms& u) {
   program.use();
   setMainUniforms(program, u);
   setInt(program, "uGlowPass", 0);
+}
+
+// Draws the current program under a scissor on (x, y, width, height); nothing when empty.
+void drawScissored(fx::GlState& gl, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  gl.scissor(x, y, width, height);
   gl.drawFullscreen();
+}
+
+// Returns the part of the frame `rect` covers, uv; none when it is empty. (Where a fallback
+// program reads the turbulence outside it, it finds earlier frames' values or the zeros of a new
+// target, all within the bound the region was computed for.)
+FrameArea frameAreaOf(const PixelRect& rect, const InkSizes& sizes) {
+  if (rect.empty()) return FrameArea{0.0f, 0.0f, -1.0f, -1.0f};
+  const float w = static_cast<float>(sizes.width);
+  const float h = static_cast<float>(sizes.height);
+  return FrameArea{static_cast<float>(rect.x) / w, static_cast<float>(rect.y) / h,
+                   static_cast<float>(rect.x + rect.width) / w,
+                   static_cast<float>(rect.y + rect.height) / h};
+}
+
+// Returns the end of the run of columns from `first` with the rows of column `first`.
+int runEnd(const CompositeRegion& region, int first) {
+  int end = first + 1;
+  while (end < region.columns && region.y0[end] == region.y0[first] &&
+         region.y1[end] == region.y1[first]) {
+    ++end;
+  }
+  return end;
 }
 
 }  // namespace
 
 void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms& u,
-                         const PixelRect& rect, int frameW, int frameH) {
+                         const CompositeRegion& region, int frameW, int frameH) {
   fx::ShaderProgram& full = res.mainVariants.programFor(compositeLayers(u), res.inkMain);
   res.lastComposite = &full;
-  const bool wholeFrame =
-      rect.x <= 0 && rect.y <= 0 && rect.width >= frameW && rect.height >= frameH;
-  if (wholeFrame) {
-    drawComposite(gl, full, u);
+  if (region.coversFrame(frameW, frameH)) {
+    useComposite(full, u);
+    gl.drawFullscreen();
     return;
   }
   fx::ShaderProgram& background = res.mainVariants.programFor(backgroundLayers(u), res.inkMain);
-  if (&background == &res.inkMain) {
-    // Until the background variant is ready, the general program draws the frame whole.
-    drawComposite(gl, full, u);
+  if (region.empty()) {
+    useComposite(background, u);
+    gl.drawFullscreen();
     return;
   }
-  drawComposite(gl, background, u);
-  if (rect.empty()) return;
-  gl.scissor(rect.x, rect.y, rect.width, rect.height);
-  drawComposite(gl, full, u);
+  // The background below and above each run of columns, and beside the first and last (by the
+  // general program until the background variant is ready: the same pixels).
+  useComposite(background, u);
+  drawScissored(gl, 0, 0, region.x[0], frameH);
+  for (int i = 0; i < region.columns;) {
+    const int end = runEnd(region, i);
+    const int x = region.x[i];
+    const int width = region.x[end] - x;
+    if (region.y1[i] <= region.y0[i]) {
+      drawScissored(gl, x, 0, width, frameH);
+    } else {
+      drawScissored(gl, x, 0, width, region.y0[i]);
+      drawScissored(gl, x, region.y1[i], width, frameH - region.y1[i]);
+    }
+    i = end;
+  }
+  drawScissored(gl, region.x[region.columns], 0, frameW - region.x[region.columns], frameH);
+  // The full program over each run's rows.
+  useComposite(full, u);
+  for (int i = 0; i < region.columns;) {
+    const int end = runEnd(region, i);
+    drawScissored(gl, region.x[i], region.y0[i], region.x[end] - region.x[i],
+                  region.y1[i] - region.y0[i]);
+    i = end;
+  }
   gl.noScissor(frameW, frameH);
 }
 
@@ -244,8 +292,23 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
   const MainUniforms main = mainUniforms(params, look, geometry, clock);
   const TurbUniforms turb = turbUniforms(params, look, geometry, clock);
 
+  // Where the composite can differ from its background. The neon glow reaches beyond it, so
+  // that style is drawn whole.
+  CompositeRegion region = wholeFrameRegion(sizes.width, sizes.height);
+  if (main.style != 5) {
+    CompositeBoundsInput bounds;
+    bounds.glyphs = res.mesh.vertices.data();
+    bounds.glyphCount = res.mesh.vertices.size();
+    bounds.maskW = sizes.maskW;
+    bounds.maskH = sizes.maskH;
+    bounds.frameW = sizes.width;
+    bounds.frameH = sizes.height;
+    region = compositeRegion(main, bounds);
+  }
+
   // Turbulence, only over the texels the composite reads, by the program of the frame's direction.
-  const TexelRect turbTexels = turbulenceSampledTexels(main, sizes.turbW, sizes.turbH);
+  const TexelRect turbTexels =
+      turbulenceSampledTexels(main, sizes.turbW, sizes.turbH, frameAreaOf(region.bounds, sizes));
   if (!turbTexels.empty()) {
     fx::ShaderProgram& turbProgram = turb.dir == 0   ? res.inkTurbUp
                                      : turb.dir == 1 ? res.inkTurbDown
@@ -283,23 +346,10 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
                      res.inkGlow, res.glowA, res.glowB, sizes.width, sizes.height, main);
   if (!glow) gl.bindTexture(5, 0);
 
-  // Composite: blending off, so every pixel of the viewport is replaced. The neon glow reaches
-  // beyond the bounds, so that style is drawn whole.
-  PixelRect rect{0, 0, sizes.width, sizes.height};
-  if (main.style != 5) {
-    CompositeBoundsInput bounds;
-    bounds.glyphs = res.mesh.vertices.data();
-    bounds.glyphCount = res.mesh.vertices.size();
-    bounds.maskW = sizes.maskW;
-    bounds.maskH = sizes.maskH;
-    bounds.frameW = sizes.width;
-    bounds.frameH = sizes.height;
-    bounds.turbGain = turb.gain;
-    rect = compositeBounds(main, bounds);
-  }
+  // Composite: blending off, so every pixel of the viewport is replaced.
   gl.bindHost(sizes.width, sizes.height);
   gl.disableBlend();
-  drawCompositePasses(gl, res, main, rect, sizes.width, sizes.height);
+  drawCompositePasses(gl, res, main, region, sizes.width, sizes.height);
 
   // Units 6 to 1; unit 1 stays active and unit 0 keeps the letter distance field until endFrame.
   for (int unit = 6; unit >= 1; --unit) {

@@ -16,7 +16,7 @@ namespace plumora {
 class Plumora;
 struct InkResources;
 struct PlumoraParams;
-struct PixelRect;
+struct CompositeRegion;
 struct InkSizes;
 
 // What the per-frame stage reads besides the frame's parameters.
@@ -61,11 +61,12 @@ bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkP
                float& bakedSeed, int frameW, int frameH, const MainUniforms& u);
 
 // Draws the composite into the bound host framebuffer: with the variant of the frame's layers
-// (the general program until it is ready) over the whole frame when rect covers it; else the
-// background-only variant over the whole frame, then the full program under a scissor on rect.
-// Pixels are those of the full program alone in every case.
+// (the general program until it is ready) over the whole frame when the region covers it; else
+// the background-only variant under scissors on the rest of the frame and the full program under
+// scissors on the region's columns, runs of equal columns drawn as one. Pixels are those of the
+// full program alone in every case.
 void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms& u,
-                         const PixelRect& rect, int frameW, int frameH);
+                         const CompositeRegion& region, int frameW, int frameH);
 
 // Runs stage D: clock and envelope, resolveLook, the turbulence pass into res.turbulence, the
 // paper bake when needed, the neon glow in that style, the composite with blending off into the

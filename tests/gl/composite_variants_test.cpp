@@ -1,11 +1,13 @@
 // The composite drawn fast — by the variant of the frame's layers, or by a background-only variant
-// over the frame and the full program under a scissor on the conservative rectangle — gives the
-// very pixels of the general program drawn over the whole frame, in every style, for the copies
-// (mirror, ghost, contour lines), both ink directions, strong ink and a title at the frame's
-// edges. Also: the general program draws until a variant is ready, the paper is baked once per
-// seed, and instantiation readies the first frame.
+// around the region where ink can show and the full program under scissors on its columns — gives
+// the very pixels of the general program drawn over the whole frame, in every style, for the
+// copies (mirror, ghost, contour lines), both ink directions, strong ink, a title at the frame's
+// edges and column profiles of several moments. Also: the general program draws until a variant is
+// ready, the paper is baked once per seed, and instantiation readies the first frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -30,6 +32,15 @@ namespace {
 
 constexpr int kW = 480;
 constexpr int kH = 270;
+
+// Pixels of a region's columns.
+int regionArea(const CompositeRegion& r) {
+  int area = 0;
+  for (int i = 0; i < r.columns; ++i) {
+    area += (r.x[i + 1] - r.x[i]) * std::max(r.y1[i] - r.y0[i], 0);
+  }
+  return area;
+}
 
 class CompositeVariantsTest : public fx::test::GlTest {
  protected:
@@ -68,7 +79,7 @@ class CompositeVariantsTest : public fx::test::GlTest {
 
   // The composite uniforms of the current parameters and placement (the clock does not matter
   // for the comparisons: both ways draw with the same values).
-  MainUniforms currentUniforms(float* turbGain) {
+  MainUniforms currentUniforms(double time = 2.5) {
     const InkSizes sizes = inkSizes(kW, kH);
     InkFrameGeometry geometry = frameGeometryOf(sizes);
     const fx::TitlePlacement& placement = effect.pipeline().fieldCache().placement;
@@ -77,15 +88,14 @@ class CompositeVariantsTest : public fx::test::GlTest {
     const InkParams params = inkParamsOf(effect);
     const ResolvedLook look = resolveLook(effect);
     InkClock clock;
-    clock.time = 2.5;
+    clock.time = time;
     clock.envelope = 1.0f;
-    *turbGain = turbUniforms(params, look, geometry, clock).gain;
     return mainUniforms(params, look, geometry, clock);
   }
 
   // Draws u over the fields and turbulence of the last frame, either with the general program
   // over the whole frame or the fast way, and reads the picture back.
-  std::vector<std::uint8_t> draw(const MainUniforms& u, float turbGain, bool fast) {
+  std::vector<std::uint8_t> draw(const MainUniforms& u, bool fast) {
     InkResources& r = res();
     fx::GlState& state = effect.glState;
     state.beginFrame(gl->framebuffer());
@@ -99,7 +109,7 @@ class CompositeVariantsTest : public fx::test::GlTest {
     state.bindTexture(5, 0);
     state.bindTexture(6, r.paper.color.name);
     state.bindHost(kW, kH);
-    PixelRect rect{0, 0, kW, kH};
+    CompositeRegion region = wholeFrameRegion(kW, kH);
     r.mainVariants.setEnabled(fast);
     if (fast) {
       EXPECT_TRUE(r.mainVariants.buildNow(compositeLayers(u)));
@@ -112,11 +122,10 @@ class CompositeVariantsTest : public fx::test::GlTest {
       in.maskH = sizes.maskH;
       in.frameW = kW;
       in.frameH = kH;
-      in.turbGain = turbGain;
-      rect = compositeBounds(u, in);
-      lastRect = rect;
+      region = compositeRegion(u, in);
+      lastRegion = region;
     }
-    drawCompositePasses(state, r, u, rect, kW, kH);
+    drawCompositePasses(state, r, u, region, kW, kH);
     EXPECT_EQ(r.lastComposite == &r.inkMain, !fast);
     r.mainVariants.setEnabled(true);
     state.endFrame();
@@ -127,17 +136,18 @@ class CompositeVariantsTest : public fx::test::GlTest {
   }
 
   // Counts the bytes in which the two ways differ; names the first differing pixel.
-  int compare(const MainUniforms& u, float turbGain, const std::string& what) {
-    const std::vector<std::uint8_t> general = draw(u, turbGain, false);
-    const std::vector<std::uint8_t> fast = draw(u, turbGain, true);
+  int compare(const MainUniforms& u, const std::string& what) {
+    const std::vector<std::uint8_t> general = draw(u, false);
+    const std::vector<std::uint8_t> fast = draw(u, true);
     int differing = 0;
     for (std::size_t i = 0; i < general.size(); ++i) {
       if (general[i] != fast[i]) {
         if (differing == 0) {
           ADD_FAILURE() << what << ": first difference at pixel (" << (i / 4) % kW << ", "
                         << (i / 4) / kW << ") channel " << i % 4 << ": " << int(general[i])
-                        << " vs " << int(fast[i]) << "; rectangle " << lastRect.x << ","
-                        << lastRect.y << " " << lastRect.width << "x" << lastRect.height;
+                        << " vs " << int(fast[i]) << "; region within " << lastRegion.bounds.x
+                        << "," << lastRegion.bounds.y << " " << lastRegion.bounds.width << "x"
+                        << lastRegion.bounds.height;
         }
         ++differing;
       }
@@ -146,7 +156,7 @@ class CompositeVariantsTest : public fx::test::GlTest {
   }
 
   Plumora effect;
-  PixelRect lastRect;
+  CompositeRegion lastRegion;
 };
 
 TEST_F(CompositeVariantsTest, FastCompositeEqualsTheGeneralProgramInEveryLookAndCopy) {
@@ -194,13 +204,48 @@ TEST_F(CompositeVariantsTest, FastCompositeEqualsTheGeneralProgramInEveryLookAnd
     set(Plumora::kStyle, static_cast<float>(c.style));
     frame();
     if (HasFatalFailure()) return;
-    float turbGain = 0.0f;
-    MainUniforms u = currentUniforms(&turbGain);
+    MainUniforms u = currentUniforms();
     c.change->apply(u);
     const std::string what =
         std::string(c.place) + ", style " + std::to_string(c.style) + ", " + c.change->what;
-    EXPECT_EQ(compare(u, turbGain, what), 0) << what;
-    skipping += lastRect.width * lastRect.height < kW * kH ? 1 : 0;
+    EXPECT_EQ(compare(u, what), 0) << what;
+    skipping += regionArea(lastRegion) < kW * kH ? 1 : 0;
+  }
+  // The column profile moves with time, and with it the height each column's ink reaches: the
+  // default look at other moments, the last after the clock's first wraps.
+  set(Plumora::kPositionX, 0.5f);
+  set(Plumora::kPositionY, 0.5f);
+  set(Plumora::kSplashHeight, 0.5f);
+  set(Plumora::kStyle, 0.0f);
+  frame();
+  if (HasFatalFailure()) return;
+  for (const double time : {0.0, 7.25, 31.0, 200.5}) {
+    const std::string what = "default look at " + std::to_string(time) + " s";
+    EXPECT_EQ(compare(currentUniforms(time), what), 0) << what;
+  }
+  // Ink parameters drawn at random (a fixed sequence): the column profile's bound follows seed,
+  // streams and the clock; splash, droplets, sharpness and the pulse set the reach.
+  std::uint32_t state = 12345u;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < 6; ++i) {
+    set(Plumora::kSeed, std::floor(next() * 100.0f));
+    set(Plumora::kStreams, next());
+    set(Plumora::kWobble, next());
+    set(Plumora::kSplashHeight, 0.2f + 0.8f * next());
+    set(Plumora::kDroplets, next());
+    set(Plumora::kSharpness, next());
+    set(Plumora::kBeatPulse, next());
+    set(Plumora::kDirection, std::floor(next() * 3.0f));
+    set(Plumora::kPositionX, next());
+    set(Plumora::kPositionY, next());
+    frame();
+    if (HasFatalFailure()) return;
+    const double time = 1000.0 * static_cast<double>(next());
+    const std::string what = "drawn parameters " + std::to_string(i);
+    EXPECT_EQ(compare(currentUniforms(time), what), 0) << what;
   }
   // The styles as drawn leave the frame's lower part to the background pass.
   EXPECT_GE(skipping, 7);
@@ -247,8 +292,7 @@ TEST_F(CompositeVariantsTest, WithoutParallelBuildsOnlyInstantiationBuildsVarian
   variants.create(sources.inkMain, false);
   for (int i = 0; i < 2 * InkMainVariants::kSettleFrames; ++i) frame();
   EXPECT_EQ(variants.pendingCount() + variants.readyCount(), 0) << "no frame starts a build";
-  float gain = 0.0f;
-  const MainUniforms u = currentUniforms(&gain);
+  const MainUniforms u = currentUniforms();
   ASSERT_TRUE(variants.buildNow(compositeLayers(u)));
   ASSERT_TRUE(variants.buildNow(backgroundLayers(u)));
   frame();

@@ -1,8 +1,11 @@
 // The turbulence pass on a headless context: which channels each direction writes, determinism,
-// the scroll direction of the rising and falling patterns, and the rough unit variance.
+// the scroll direction of the rising and falling patterns, the rough unit variance, and the limit
+// the composite's bounds rely on.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "effect/composite_bounds.h"
 #include "ink_fields_fixture.h"
 
 namespace plumora::test {
@@ -59,6 +62,24 @@ TEST_F(TurbulenceTest, DirectionWritesOnlyItsChannels) {
       }
     }
   }
+}
+
+TEST_F(TurbulenceTest, EveryValueStaysWithinTheLimit) {
+  // A detail gain beyond any parameter's blows the sums up (the divisor is 0.0008), so the
+  // limit itself must hold the values; both signs reach it.
+  TurbUniforms u = defaultTurb();
+  u.dir = 2;
+  u.gain = 1.66f;
+  renderTurbulence(u);
+  const std::vector<float> px = readTurbulence();
+  float lowest = 0.0f;
+  float highest = 0.0f;
+  for (const float v : px) {
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+  }
+  EXPECT_EQ(highest, kTurbulenceLimit);
+  EXPECT_EQ(lowest, -kTurbulenceLimit);
 }
 
 TEST_F(TurbulenceTest, SameSeedAndTimeGiveTheSameTextureAndSeedChangesIt) {

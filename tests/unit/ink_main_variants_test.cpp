@@ -1,14 +1,12 @@
-// Which layers of ink_main a frame draws (the key of its program variant), the defines a variant is
-// built with, and the conservative rectangle outside which the composite is only background.
+// Which layers of ink_main a frame draws (the key of its program variant) and the defines a
+// variant is built with.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "effect/composite_bounds.h"
 #include "effect/frame_uniforms.h"
 #include "effect/ink_main_variants.h"
-#include "text/glyph_mesh.h"
 
 namespace plumora {
 namespace {
@@ -108,103 +106,6 @@ TEST(InkMainVariants, DefinesTurnOffExactlyTheMissingSwitches) {
   const int cut = writeLayerDefines(0u, small, sizeof small);
   EXPECT_EQ(std::string(small), "#define PLUMORA_RISE 0\n");
   EXPECT_EQ(cut, 23);
-}
-
-// A glyph box of the mesh (two triangles' corners are enough for the bounds).
-struct Glyphs {
-  fx::GlyphVertex v[2] = {};
-  Glyphs(float x0, float y0, float x1, float y1) {
-    v[0].posUV[0] = x0;
-    v[0].posUV[1] = y0;
-    v[1].posUV[0] = x1;
-    v[1].posUV[1] = y1;
-  }
-};
-
-CompositeBoundsInput boundsInput(const Glyphs& g) {
-  CompositeBoundsInput in;
-  in.glyphs = g.v;
-  in.glyphCount = 2;
-  in.maskW = 1920;
-  in.maskH = 1080;
-  in.frameW = 1920;
-  in.frameH = 1080;
-  in.turbGain = 0.62f;
-  return in;
-}
-
-bool contains(const PixelRect& outer, const PixelRect& inner) {
-  return inner.x >= outer.x && inner.y >= outer.y &&
-         inner.x + inner.width <= outer.x + outer.width &&
-         inner.y + inner.height <= outer.y + outer.height;
-}
-
-TEST(CompositeBounds, CoverTheGlyphsAndGrowOnlyWhereTheInkCanGo) {
-  const Glyphs title(800, 500, 1100, 600);  // mask px = frame px here
-  MainUniforms u = plainLook();
-  u.dir = 3;  // no ink: the glyphs and a few pixels
-  const PixelRect letters = compositeBounds(u, boundsInput(title));
-  EXPECT_TRUE(contains(letters, PixelRect{800, 500, 300, 100}));
-  EXPECT_LE(letters.width, 300 + 16);
-  EXPECT_LE(letters.height, 100 + 16);
-  EXPECT_EQ(letters.x % 2, 0);
-  EXPECT_EQ(letters.y % 2, 0);
-
-  u.dir = 0;
-  u.splash = 0.05f;
-  const PixelRect rising = compositeBounds(u, boundsInput(title));
-  EXPECT_TRUE(contains(rising, letters));
-  EXPECT_EQ(rising.y, letters.y) << "rising ink never shows below the letters";
-  EXPECT_GT(rising.y + rising.height, letters.y + letters.height + 100);
-  EXPECT_LT(rising.x, letters.x) << "the lean carries ink sideways";
-
-  u.dir = 1;
-  const PixelRect falling = compositeBounds(u, boundsInput(title));
-  EXPECT_EQ(falling.y + falling.height, letters.y + letters.height);
-  EXPECT_LT(falling.y, letters.y - 100);
-
-  // Reveal 0 draws no ink whatever the direction.
-  u.dir = 2;
-  u.reveal = 0.0f;
-  EXPECT_EQ(compositeBounds(u, boundsInput(title)), letters);
-}
-
-TEST(CompositeBounds, CopiesAddTheirMappedBoxesAndTheFrameClipsThem) {
-  const Glyphs title(800, 500, 1100, 600);
-  MainUniforms u = plainLook();
-  u.dir = 3;
-  const PixelRect letters = compositeBounds(u, boundsInput(title));
-
-  u.mirror = 1;  // mirrored about x = 0.5 and y = 0.53: letters at y 544..644 on screen
-  const PixelRect mirrored = compositeBounds(u, boundsInput(title));
-  EXPECT_TRUE(contains(mirrored, letters));
-  EXPECT_GE(mirrored.y + mirrored.height, 644);
-  EXPECT_LE(mirrored.x, 1920 - 1100);
-
-  u.mirror = 0;
-  u.ghost = 0.3f;  // 0.36 frame heights higher: y 889..989
-  const PixelRect ghost = compositeBounds(u, boundsInput(title));
-  EXPECT_GE(ghost.y + ghost.height, 989);
-
-  u.ghost = 0.0f;
-  u.contourOn = 1;
-  u.contours = 0.6f;
-  u.contourAxis = 0.57f;  // the copy 1/0.6 larger, upside down, hung from the top edge
-  const PixelRect contour = compositeBounds(u, boundsInput(title));
-  EXPECT_EQ(contour.y + contour.height, 1080) << "clipped at the top edge";
-  EXPECT_GE(contour.width, static_cast<int>(300 / 0.6f));
-
-  // No glyphs, nothing to draw over the background.
-  CompositeBoundsInput none = boundsInput(title);
-  none.glyphCount = 0;
-  EXPECT_TRUE(compositeBounds(u, none).empty());
-}
-
-TEST(CompositeBounds, TurbulenceBoundHoldsForEveryDetailGain) {
-  // One octave of gradient noise stays within 1.4; the texture divides by 0.229 - 0.1375 gain.
-  for (float gain : {0.24f, 0.3f, 0.62f, 0.7f}) {
-    EXPECT_GE(turbulenceBound(gain), 1.4f / (0.229f - 0.1375f * gain)) << gain;
-  }
 }
 
 }  // namespace
