@@ -9,28 +9,12 @@
 #include "effect/composite_bounds.h"
 #include "effect/frame_uniforms.h"
 #include "text/glyph_mesh.h"
+#include "unit/support/plain_look.h"
 
 namespace plumora {
 namespace {
 
-// The composite uniforms of a plain look at 1080p: rising ink with droplets, filled letters.
-MainUniforms regionLook() {
-  MainUniforms u;
-  u.dir = 0;
-  u.drops = 0.35f;
-  u.splash = 0.275f;
-  u.reveal = 1.0f;
-  u.streams = 2.6f;
-  u.l = 0.3f / 23.2f;
-  u.thresh = 1.395f;
-  u.aspect = 16.0f / 9.0f;
-  u.maskH = 1080.0f;
-  u.pxH = 1.0f / 1080.0f;
-  u.linePx = 2.0f;
-  u.mirrorAxis = 0.53f;
-  u.time = 2.5f;
-  return u;
-}
+using test::plainLook;
 
 // One glyph quad of the mesh (the corners are enough for the bounds), mask px = frame px here.
 struct Glyph {
@@ -69,7 +53,7 @@ int highestRow(const CompositeRegion& r) {
 
 TEST(CompositeRegion, LettersAloneAreTheGlyphsAndAFewPixels) {
   const Glyph title(800, 500, 1100, 600);
-  MainUniforms u = regionLook();
+  MainUniforms u = plainLook();
   u.dir = 3;  // no ink
   const CompositeRegion letters = compositeRegion(u, inputOf(title));
   EXPECT_TRUE(holds(letters.bounds, PixelRect{800, 500, 300, 100}));
@@ -96,7 +80,7 @@ TEST(CompositeRegion, LettersAloneAreTheGlyphsAndAFewPixels) {
 
 TEST(CompositeRegion, InkGrowsFromTheLettersAndLeansOnlyAsFarAsItsReach) {
   const Glyph title(800, 500, 1100, 600);
-  MainUniforms u = regionLook();
+  MainUniforms u = plainLook();
   u.dir = 3;
   const PixelRect letters = compositeRegion(u, inputOf(title)).bounds;
   u.splash = 0.05f;  // ink at most ~4 x 0.05 frame heights: 220 px high, 110 px aside with wobble
@@ -123,7 +107,7 @@ TEST(CompositeRegion, EachColumnReachesAsHighAsItsOwnInkProfile) {
   // A wide title with tall ink: columns above it reach different heights, as the column profile
   // (which moves with time) lets their ink rise, none higher than ink of the full height.
   const Glyph title(100, 200, 1820, 300);
-  MainUniforms u = regionLook();
+  MainUniforms u = plainLook();
   u.splash = 0.1f;
   const CompositeRegion now = compositeRegion(u, inputOf(title));
   int lowest = 1080;
@@ -145,7 +129,7 @@ TEST(CompositeRegion, EachColumnReachesAsHighAsItsOwnInkProfile) {
 
 TEST(CompositeRegion, CopiesAddTheirMappedBoxesAndTheFrameClipsThem) {
   const Glyph title(800, 500, 1100, 600);
-  MainUniforms u = regionLook();
+  MainUniforms u = plainLook();
   u.dir = 3;
   const PixelRect letters = compositeRegion(u, inputOf(title)).bounds;
 

@@ -7,29 +7,12 @@
 
 #include "effect/frame_uniforms.h"
 #include "effect/ink_main_variants.h"
+#include "unit/support/plain_look.h"
 
 namespace plumora {
 namespace {
 
-// The composite uniforms of a plain look: rising ink with droplets, paper, filled letters.
-MainUniforms plainLook() {
-  MainUniforms u;
-  u.dir = 0;
-  u.drops = 0.35f;
-  u.grain = 0.3f;
-  u.outline = 0;
-  u.style = 0;
-  u.splash = 0.275f;
-  u.reveal = 1.0f;
-  u.l = 0.3f / 23.2f;
-  u.thresh = 1.395f;
-  u.aspect = 16.0f / 9.0f;
-  u.maskH = 1080.0f;
-  u.pxH = 1.0f / 1080.0f;
-  u.linePx = 2.0f;
-  u.mirrorAxis = 0.53f;
-  return u;
-}
+using test::plainLook;
 
 TEST(InkMainVariants, TheKeyHoldsExactlyTheLayersTheUniformsSwitchOn) {
   using namespace layer;
