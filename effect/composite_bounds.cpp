@@ -106,7 +106,9 @@ Real hash11Of(Real p) {
 
 // Returns an upper bound of hash11(latticeWrap(i)) on the GPU for whole number i.
 float hashBound(float i) {
-  const float wrapped = i - 16384.0f * std::floor(i * (0.5f / 8192.0f) + 0.5f);
+  // latticeWrap, as the shaders reduce the index.
+  const auto half = static_cast<float>(kNoiseLatticeHalf);
+  const float wrapped = i - 2.0f * half * std::floor(i * (0.5f / half) + 0.5f);
   const float f = hash11Of(wrapped);
   const double d = hash11Of(static_cast<double>(wrapped));
   if (std::fabs(static_cast<double>(f) - d) > 0.01) return 1.0f;
@@ -122,17 +124,16 @@ float vnoiseMax(float a, float b) {
   const float lo = std::min(a, b) - kSlack;
   const float hi = std::max(a, b) + kSlack;
   if (!(hi - lo <= 64.0f)) return 1.0f;  // wide, or not finite: no bound worth the work
-  const auto hashAt = [](float i) { return hashBound(i); };
-  const auto blendAt = [&](float z) {
+  const auto blendAt = [](float z) {
     const float i = std::floor(z);
     const float f = z - i;
     const float smooth = f * f * (3.0f - 2.0f * f);
-    const float h0 = hashAt(i);
-    return h0 + (hashAt(i + 1.0f) - h0) * smooth;
+    const float h0 = hashBound(i);
+    return h0 + (hashBound(i + 1.0f) - h0) * smooth;
   };
   float m = std::max(blendAt(lo), blendAt(hi));
   for (float i = std::floor(lo) + 1.0f; i <= hi; i += 1.0f) {
-    m = std::max(m, hashAt(i));
+    m = std::max(m, hashBound(i));
   }
   return std::min(m + 1.5f * kSlack, 1.0f);
 }
@@ -147,17 +148,23 @@ float colHMax(const MainUniforms& u, float x0, float x1, float seedOffset) {
 }
 
 // The largest local ink height over [x0, x1] (frame heights of P.x) as a fraction of the full
-// one, per line (Line 1, Line 2, either), rising and falling, from the lines' column profiles.
-void inkHeightShares(const MainUniforms& u, float x0, float x1, float (&rise)[3],
-                     float (&fall)[3]) {
-  rise[0] = 0.18f + 0.82f * colHMax(u, x0, x1, u.seed * 1.37f);
-  rise[1] = 0.85f * (0.18f + 0.82f * colHMax(u, x0 + 3.7f, x1 + 3.7f, u.seed * 0.71f + 9.0f));
-  fall[0] = 0.8f * (0.35f + 0.65f * colHMax(u, x0 * 1.21f + 5.3f, x1 * 1.21f + 5.3f,
-                                            u.seed * 2.11f + 3.0f));
-  fall[1] = 0.8f * (0.35f + 0.65f * colHMax(u, x0 * 1.21f + 1.9f, x1 * 1.21f + 1.9f,
-                                            u.seed * 1.13f + 7.0f));
-  rise[Quads::kBothLines] = std::max(rise[0], rise[1]);
-  fall[Quads::kBothLines] = std::max(fall[0], fall[1]);
+// one, per line (Line 1, Line 2, either), for the directions drawn, from the lines' column
+// profiles; 0 for a direction not drawn.
+void inkHeightShares(const MainUniforms& u, bool rise, bool fall, float x0, float x1,
+                     float (&riseShare)[3], float (&fallShare)[3]) {
+  if (rise) {
+    riseShare[0] = 0.18f + 0.82f * colHMax(u, x0, x1, u.seed * 1.37f);
+    riseShare[1] =
+        0.85f * (0.18f + 0.82f * colHMax(u, x0 + 3.7f, x1 + 3.7f, u.seed * 0.71f + 9.0f));
+    riseShare[Quads::kBothLines] = std::max(riseShare[0], riseShare[1]);
+  }
+  if (fall) {
+    fallShare[0] = 0.8f * (0.35f + 0.65f * colHMax(u, x0 * 1.21f + 5.3f, x1 * 1.21f + 5.3f,
+                                                   u.seed * 2.11f + 3.0f));
+    fallShare[1] = 0.8f * (0.35f + 0.65f * colHMax(u, x0 * 1.21f + 1.9f, x1 * 1.21f + 1.9f,
+                                                   u.seed * 1.13f + 7.0f));
+    fallShare[Quads::kBothLines] = std::max(fallShare[0], fallShare[1]);
+  }
 }
 
 // The ink's reach from the letters, frame heights, for a local ink height share.
@@ -269,7 +276,7 @@ Box titleColumn(const MainUniforms& u, const Quads& quads, const InkReach& ink, 
   const float grow = margin + texel;
   float riseShare[3] = {};
   float fallShare[3] = {};
-  if (ink.rise || ink.fall) inkHeightShares(u, x0, x1, riseShare, fallShare);
+  inkHeightShares(u, ink.rise, ink.fall, x0, x1, riseShare, fallShare);
   Reach riseOf[3];
   Reach fallOf[3];
   for (int line = 0; line < 3; ++line) {

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "gl/gl_api.h"
 #include "gl/gl_state.h"
 #include "gl/support/gl_test.h"
+#include "gl/support/placed_geometry.h"
 #include "shell/frame_context.h"
 
 namespace plumora {
@@ -80,11 +80,7 @@ class CompositeVariantsTest : public fx::test::GlTest {
   // The composite uniforms of the current parameters and placement (the clock does not matter
   // for the comparisons: both ways draw with the same values).
   MainUniforms currentUniforms(double time = 2.5) {
-    const InkSizes sizes = inkSizes(kW, kH);
-    InkFrameGeometry geometry = frameGeometryOf(sizes);
-    const fx::TitlePlacement& placement = effect.pipeline().fieldCache().placement;
-    std::memcpy(geometry.lineY, placement.lineY, sizeof geometry.lineY);
-    geometry.blockTop = placement.blockTop;
+    const InkFrameGeometry geometry = test::placedGeometry(effect, kW, kH);
     const InkParams params = inkParamsOf(effect);
     const ResolvedLook look = resolveLook(effect);
     InkClock clock;

@@ -20,6 +20,7 @@
 #include "effect/resolved_look.h"
 #include "gl/gl_api.h"
 #include "gl/support/gl_test.h"
+#include "gl/support/placed_geometry.h"
 #include "shell/frame_context.h"
 #include "unit/support/uniform_members.h"
 
@@ -155,11 +156,7 @@ TEST_F(UniformUploadTest, AFrameUploadsTheComputedRecordsUnderTheirOwnNames) {
     ASSERT_EQ(effect.pipeline().skippedFrames(), 0u);
 
     advanceInkClock(clock, effect.param(Plumora::kFlowSpeed), kDt, true);
-    const InkSizes sizes = inkSizes(gl->width(), gl->height());
-    InkFrameGeometry geometry = frameGeometryOf(sizes);
-    const fx::TitlePlacement& placement = effect.pipeline().fieldCache().placement;
-    std::memcpy(geometry.lineY, placement.lineY, sizeof geometry.lineY);
-    geometry.blockTop = placement.blockTop;
+    const InkFrameGeometry geometry = test::placedGeometry(effect, gl->width(), gl->height());
     const InkParams params = inkParamsOf(effect);
     const ResolvedLook look = resolveLook(effect);
 
