@@ -5,9 +5,9 @@
 
 #include <span>
 
-#include "effect/ink_pipeline.h"
-#include "effect/param_table.h"
-#include "shell/fx_plugin.h"
+#include "effect/frame/ink_pipeline.h"
+#include "effect/look/param_table.h"
+#include "shell/framework/fx_plugin.h"
 
 namespace plumora {
 

@@ -1,6 +1,6 @@
 // Plumora's three GL hooks, and the factory through which the framework makes its instances.
 #include "effect/plumora.h"
-#include "shell/effect_factory.h"
+#include "shell/framework/effect_factory.h"
 
 namespace plumora {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "embedded/shader_sources.h"
-#include "shell/host_log.h"
+#include "platform/host_log.h"
 
 namespace fx {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "shell/host_log.h"
+#include "platform/host_log.h"
 #include "text/stb_image_decode.h"
 
 namespace fx {

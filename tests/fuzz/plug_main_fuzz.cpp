@@ -17,7 +17,7 @@
 #include "host/headless_gl.h"
 #include "host/host_state.h"
 #include "platform/ffgl_types.h"
-#include "shell/plug_main.h"
+#include "shell/ffgl/plug_main.h"
 
 namespace {
 

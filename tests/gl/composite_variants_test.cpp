@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "effect/composite_bounds.h"
-#include "effect/frame_uniforms.h"
-#include "effect/ink_frame.h"
-#include "effect/ink_main_variants.h"
-#include "effect/ink_pipeline.h"
-#include "effect/ink_resources.h"
-#include "effect/ink_sizes.h"
+#include "effect/bounds/composite_bounds.h"
+#include "effect/fields/ink_sizes.h"
+#include "effect/frame/frame_uniforms.h"
+#include "effect/frame/ink_frame.h"
+#include "effect/frame/ink_pipeline.h"
+#include "effect/look/resolved_look.h"
 #include "effect/plumora.h"
-#include "effect/resolved_look.h"
+#include "effect/programs/ink_main_variants.h"
+#include "effect/programs/ink_resources.h"
 #include "gl/gl_api.h"
 #include "gl/gl_state.h"
 #include "gl/support/gl_test.h"
 #include "gl/support/placed_geometry.h"
-#include "shell/frame_context.h"
+#include "shell/framework/frame_context.h"
 
 namespace plumora {
 namespace {

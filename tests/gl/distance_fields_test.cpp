@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "effect/field_passes.h"
-#include "effect/ink_resources.h"
+#include "effect/fields/field_passes.h"
+#include "effect/programs/ink_resources.h"
 #include "embedded/shader_sources.h"
 #include "gl/gl_loader.h"
 #include "gl/gl_state.h"

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "effect/ink_sizes.h"
+#include "effect/fields/ink_sizes.h"
 #include "effect/plumora.h"
 #include "gl/gl_api.h"
 #include "gl/gl_loader.h"
 #include "gl/shader_program.h"
 #include "gl/support/gl_test.h"
 #include "platform/gl_proc.h"
-#include "shell/frame_context.h"
-#include "shell/host_log.h"
-#include "shell/plugin_instances.h"
+#include "platform/host_log.h"
+#include "shell/ffgl/plugin_instances.h"
+#include "shell/framework/frame_context.h"
 
 namespace fx {
 namespace {

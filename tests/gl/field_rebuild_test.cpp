@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "effect/field_passes.h"
-#include "effect/ink_pipeline.h"
-#include "effect/ink_resources.h"
+#include "effect/fields/field_passes.h"
+#include "effect/frame/ink_pipeline.h"
 #include "effect/plumora.h"
+#include "effect/programs/ink_resources.h"
 #include "gl/gl_loader.h"
 #include "host/headless_gl.h"
 #include "host/host_state.h"
-#include "shell/frame_context.h"
+#include "shell/framework/frame_context.h"
 
 namespace plumora {
 namespace {

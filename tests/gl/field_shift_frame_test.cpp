@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "effect/ink_pipeline.h"
+#include "effect/frame/ink_pipeline.h"
 #include "effect/plumora.h"
 #include "gl/gl_loader.h"
 #include "host/headless_gl.h"
 #include "host/png_image.h"
-#include "shell/frame_context.h"
+#include "shell/framework/frame_context.h"
 
 namespace plumora {
 namespace {

@@ -5,12 +5,12 @@
 #include <array>
 #include <string>
 
-#include "effect/ink_pipeline.h"
-#include "effect/ink_resources.h"
+#include "effect/frame/ink_pipeline.h"
 #include "effect/plumora.h"
+#include "effect/programs/ink_resources.h"
 #include "gl/gl_loader.h"
 #include "host/headless_gl.h"
-#include "shell/frame_context.h"
+#include "shell/framework/frame_context.h"
 
 namespace plumora {
 namespace {

@@ -11,7 +11,7 @@
 #include "gl/gl_loader.h"
 #include "host/headless_gl.h"
 #include "host/host_state.h"
-#include "shell/frame_context.h"
+#include "shell/framework/frame_context.h"
 
 namespace plumora {
 namespace {

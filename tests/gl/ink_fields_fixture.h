@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "effect/ink_frame.h"
-#include "effect/ink_sizes.h"
+#include "effect/fields/ink_sizes.h"
+#include "effect/frame/ink_frame.h"
 #include "embedded/shader_sources.h"
 #include "gl/gl_loader.h"
 #include "gl/gl_state.h"

@@ -7,8 +7,8 @@
 #include "gl/gl_api.h"
 #include "gl/gl_loader.h"
 #include "gl/support/gl_test.h"
-#include "shell/fx_plugin.h"
-#include "shell/plugin_instances.h"
+#include "shell/ffgl/plugin_instances.h"
+#include "shell/framework/fx_plugin.h"
 
 namespace fx {
 namespace {

@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "effect/turb_region.h"
-#include "effect/turb_variants.h"
+#include "effect/bounds/turb_region.h"
+#include "effect/programs/turb_variants.h"
 #include "ink_fields_fixture.h"
 
 namespace plumora::test {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "effect/composite_bounds.h"
+#include "effect/bounds/composite_bounds.h"
 #include "ink_fields_fixture.h"
 
 namespace plumora::test {

@@ -11,17 +11,17 @@
 #include <utility>
 #include <vector>
 
-#include "effect/frame_uniforms.h"
-#include "effect/ink_frame.h"
-#include "effect/ink_pipeline.h"
-#include "effect/ink_resources.h"
-#include "effect/ink_sizes.h"
+#include "effect/fields/ink_sizes.h"
+#include "effect/frame/frame_uniforms.h"
+#include "effect/frame/ink_frame.h"
+#include "effect/frame/ink_pipeline.h"
+#include "effect/look/resolved_look.h"
 #include "effect/plumora.h"
-#include "effect/resolved_look.h"
+#include "effect/programs/ink_resources.h"
 #include "gl/gl_api.h"
 #include "gl/support/gl_test.h"
 #include "gl/support/placed_geometry.h"
-#include "shell/frame_context.h"
+#include "shell/framework/frame_context.h"
 #include "unit/support/uniform_members.h"
 
 namespace plumora {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "effect/composite_bounds.h"
-#include "effect/frame_uniforms.h"
+#include "effect/bounds/composite_bounds.h"
+#include "effect/frame/frame_uniforms.h"
 #include "text/glyph_mesh.h"
 #include "unit/support/plain_look.h"
 

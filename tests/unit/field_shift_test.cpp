@@ -1,5 +1,5 @@
 // When a frame may read the fields of the last rebuild at an offset instead of rebuilding them.
-#include "effect/field_shift.h"
+#include "effect/fields/field_shift.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // distances beyond it held at a cap. Pure arithmetic on the mask size.
 #include <gtest/gtest.h>
 
-#include "effect/field_passes.h"
+#include "effect/fields/field_passes.h"
 
 namespace plumora {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "shell/frame_clock.h"
-#include "shell/fx_plugin.h"
+#include "shell/framework/frame_clock.h"
+#include "shell/framework/fx_plugin.h"
 
 namespace {
 

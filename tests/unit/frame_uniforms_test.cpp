@@ -1,5 +1,5 @@
 // Uniform values of the two per-frame programs, the effect clock and the pulse envelope.
-#include "effect/frame_uniforms.h"
+#include "effect/frame/frame_uniforms.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "effect/ink_frame.h"
+#include "effect/frame/ink_frame.h"
+#include "effect/look/resolved_look.h"
 #include "effect/plumora.h"
-#include "effect/resolved_look.h"
 
 namespace plumora {
 namespace {

@@ -1,5 +1,5 @@
 // The host's log sink: once-per-text delivery, the flood guard, and delivery from several threads.
-#include "shell/host_log.h"
+#include "platform/host_log.h"
 
 #include <gtest/gtest.h>
 

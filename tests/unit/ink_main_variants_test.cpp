@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "effect/frame_uniforms.h"
-#include "effect/ink_main_variants.h"
+#include "effect/frame/frame_uniforms.h"
+#include "effect/programs/ink_main_variants.h"
 #include "unit/support/plain_look.h"
 
 namespace plumora {

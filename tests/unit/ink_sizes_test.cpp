@@ -1,4 +1,4 @@
-#include "effect/ink_sizes.h"
+#include "effect/fields/ink_sizes.h"
 
 #include <gtest/gtest.h>
 

@@ -40,9 +40,10 @@ std::vector<std::string> forbiddenIncludes(const Layer& layer) {
 TEST(Layering, NoFolderIncludesFromTheLayersAboveIt) {
   const Layer layers[] = {
       {"platform", {"gl", "shell", "text", "effect", "host"}},
-      {"gl", {"text", "effect", "host"}},
-      {"shell", {"text", "effect", "host"}},
-      {"text", {"effect", "host"}},
+      {"gl", {"text", "shell", "effect", "host"}},
+      {"text", {"shell", "effect", "host"}},
+      {"shell/framework", {"shell/ffgl", "text", "effect", "host"}},
+      {"shell/ffgl", {"text", "effect", "host"}},
       // The headless host knows the plug-in only through plugMain.
       {"host", {"gl", "shell", "text", "effect"}},
   };

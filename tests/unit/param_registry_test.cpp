@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "shell/fx_plugin.h"
+#include "shell/framework/fx_plugin.h"
 
 namespace {
 

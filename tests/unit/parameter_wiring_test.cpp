@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "effect/field_cache.h"
-#include "effect/frame_uniforms.h"
-#include "effect/ink_frame.h"
-#include "effect/ink_sizes.h"
+#include "effect/fields/field_cache.h"
+#include "effect/fields/ink_sizes.h"
+#include "effect/frame/frame_uniforms.h"
+#include "effect/frame/ink_frame.h"
+#include "effect/look/resolved_look.h"
 #include "effect/plumora.h"
-#include "effect/resolved_look.h"
 #include "unit/support/uniform_members.h"
 
 namespace plumora {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/plugin_info.h"
+#include "shell/ffgl/plugin_info.h"
 
 namespace {
 

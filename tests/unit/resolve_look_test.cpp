@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "effect/look/resolved_look.h"
 #include "effect/plumora.h"
-#include "effect/resolved_look.h"
 
 namespace {
 

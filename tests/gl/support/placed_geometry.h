@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "effect/frame_uniforms.h"
-#include "effect/ink_frame.h"
-#include "effect/ink_pipeline.h"
-#include "effect/ink_sizes.h"
+#include "effect/fields/ink_sizes.h"
+#include "effect/frame/frame_uniforms.h"
+#include "effect/frame/ink_frame.h"
+#include "effect/frame/ink_pipeline.h"
 #include "effect/plumora.h"
 
 namespace plumora::test {

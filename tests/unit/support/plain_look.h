@@ -3,7 +3,7 @@
 // and a clock of 2.5 s.
 #pragma once
 
-#include "effect/frame_uniforms.h"
+#include "effect/frame/frame_uniforms.h"
 
 namespace plumora::test {
 

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "effect/frame_uniforms.h"
+#include "effect/frame/frame_uniforms.h"
 
 namespace plumora::test {
 

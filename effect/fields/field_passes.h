@@ -1,0 +1,72 @@
+// The distance-field passes of a field rebuild: from the coverage mask to the letter distance
+// field, the reach texture and the depth texture, with their render targets.
+#pragma once
+
+#include "effect/fields/field_cache.h"
+
+namespace fx {
+class GlState;
+}
+
+namespace plumora {
+
+struct InkResources;
+
+// How far the composite ever reads the letter distance, frame heights: beyond it every use of the
+// field (letter coverage, outlines, glow lines, gloss, the accent rim that clips the ink) gives
+// the same picture whatever the distance. The largest is the clip of the ink near accents, which
+// acts only while the ink field exceeds the distance less the rim: the ink field is at most
+// (turbulence + body - threshold) * L <= (1.4 / (0.229 - 0.1375 * 0.7) + 1.5 - 1.2) * 0.3 / 12
+// = 0.271 frame heights (gradient noise within 1.4, Sharpness 1, Droplets 1, Streams 0), and the
+// rim is at most 1.5 px + 0.925 line widths (below 0.04 frame heights at 64 rows, below 0.006 at
+// 1080). Inside the letters no point lies farther from an edge: no glyph at the largest Size
+// holds a disc of that radius.
+constexpr float kFarthestLetterDistance = 0.32f;
+// The least distance a flood carries, mask px: small masks, where pixel-sized terms weigh most,
+// flood whole.
+constexpr int kLeastFloodReachPx = 64;
+
+enum class FloodRange {
+  kFarthestUsed,  // from the step that carries seeds kFarthestLetterDistance, then the cap
+  kWholeMask,     // from half the mask's power-of-two size, exact everywhere (tests compare)
+};
+
+struct FloodPlan {
+  int startStep = 1;      // first jump-flood step, texels
+  float farPx = 9999.5f;  // distances are held at most this, mask px; the no-seed distance
+};
+
+// Returns the first flood step and the distance cap for a mask. A flood from a step s reaches
+// 2s - 1 texels; distances beyond kFarthestLetterDistance are then held at the cap (continuous, so
+// screen-space derivatives stay small), which the composite cannot tell from the exact ones.
+FloodPlan floodPlan(int maskW, int maskH, FloodRange range);
+
+// Mask columns [colBegin, colEnd) and rows [rowBegin, rowEnd) that hold every letter texel. In
+// every other column the column distances, the lean seed and the open-side flags are those of a
+// column without letters, and outside the rows the depth is 0: the passes that compute them skip
+// the rest. The default covers any mask.
+struct LetterBounds {
+  int colBegin = 0;
+  int colEnd = 1 << 30;
+  int rowBegin = 0;
+  int rowEnd = 1 << 30;
+};
+
+// Ensures the six field targets and the four temporaries at maskW x maskH: a target of that size
+// is kept, so rebuilds at an unchanged size create no texture. Returns true when all ten exist; on
+// false the temporaries are released again and nothing may draw.
+bool prepareFieldTargets(InkResources& res, int maskW, int maskH);
+
+// Releases seed textures A and B and the reach and lean scratch targets. Safe when they are empty.
+// Only for a failed preparation: the temporaries otherwise live until the resources are released.
+void releaseFieldTemporaries(InkResources& res);
+
+// Runs the seed, jump-flood, distance and column-distance passes from the coverage mask into the
+// letter distance field, reach, depth, lean and open textures, then unbinds units 0 and 1 (unit 1
+// stays active). Needs prepareFieldTargets to have succeeded at the same size. Adds its passes to
+// counts. The column passes run within `bounds` only, which must hold every letter texel.
+void renderDistanceFields(fx::GlState& gl, InkResources& res, int maskW, int maskH,
+                          FieldPassCounts& counts, const LetterBounds& bounds = {},
+                          FloodRange range = FloodRange::kFarthestUsed);
+
+}  // namespace plumora

@@ -1,0 +1,361 @@
+#include "effect/frame/ink_frame.h"
+
+#include <algorithm>
+
+#include "effect/bounds/composite_bounds.h"
+#include "effect/bounds/turb_region.h"
+#include "effect/fields/ink_sizes.h"
+#include "effect/look/resolved_look.h"
+#include "effect/plumora.h"
+#include "effect/programs/ink_main_variants.h"
+#include "effect/programs/ink_resources.h"
+#include "gl/gl_state.h"
+#include "gl/shader_program.h"
+
+namespace plumora {
+
+namespace {
+
+// ---- uniform setters: one cache probe each, no GL call when the program lacks the name ---------
+
+void setInt(fx::ShaderProgram& p, const char* name, int v) {
+  const GLint loc = p.uniformLocation(name);
+  if (loc >= 0) {
+    fx::glUniform1i(loc, v);
+  }
+}
+
+void setFloat(fx::ShaderProgram& p, const char* name, float v) {
+  const GLint loc = p.uniformLocation(name);
+  if (loc >= 0) {
+    fx::glUniform1f(loc, v);
+  }
+}
+
+void setVec2(fx::ShaderProgram& p, const char* name, const float (&v)[2]) {
+  const GLint loc = p.uniformLocation(name);
+  if (loc >= 0) {
+    fx::glUniform2f(loc, v[0], v[1]);
+  }
+}
+
+void setVec3(fx::ShaderProgram& p, const char* name, const float (&v)[3]) {
+  const GLint loc = p.uniformLocation(name);
+  if (loc >= 0) {
+    fx::glUniform3f(loc, v[0], v[1], v[2]);
+  }
+}
+
+void setVec4(fx::ShaderProgram& p, const char* name, const float (&v)[4]) {
+  const GLint loc = p.uniformLocation(name);
+  if (loc >= 0) {
+    fx::glUniform4f(loc, v[0], v[1], v[2], v[3]);
+  }
+}
+
+}  // namespace
+
+InkParams inkParamsOf(const Plumora& effect) {
+  return paramsOf(effect);
+}
+
+void setTurbUniforms(fx::ShaderProgram& program, const TurbUniforms& u) {
+  setVec2(program, "uSize", u.size);
+  setFloat(program, "uAspect", u.aspect);
+  setFloat(program, "uTime", u.time);
+  setVec4(program, "uWarpT", u.timeShifts.warpT);
+  setVec2(program, "uWarpTX", u.timeShifts.warpTX);
+  setVec4(program, "uSum1T", u.timeShifts.sum1T);
+  setVec4(program, "uSum2T", u.timeShifts.sum2T);
+  setFloat(program, "uSeed", u.seed);
+  setFloat(program, "uFreq", u.freq);
+  setFloat(program, "uWarp", u.warp);
+  setFloat(program, "uGain", u.gain);
+  setInt(program, "uDir", u.dir);
+  setVec2(program, "uSpanY", u.spanY);
+}
+
+void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u) {
+  setInt(program, "uSdf", 0);
+  setInt(program, "uReach", 1);
+  setInt(program, "uDepth", 2);
+  setInt(program, "uTurb", 3);
+  setInt(program, "uOpen", 4);
+  setInt(program, "uGlow", 5);
+  setInt(program, "uPaper", 6);
+  setFloat(program, "uL", u.l);
+  setFloat(program, "uBody", u.body);
+  setFloat(program, "uThresh", u.thresh);
+  setFloat(program, "uGapT", u.gapT);
+  setFloat(program, "uErode", u.erode);
+  setVec2(program, "uSpanY", u.spanY);
+  setFloat(program, "uAspect", u.aspect);
+  setFloat(program, "uTime", u.time);
+  setVec2(program, "uStreamT", u.timeShifts.streamT);
+  setFloat(program, "uDropT", u.timeShifts.dropT);
+  setFloat(program, "uMaskH", u.maskH);
+  setInt(program, "uStyle", u.style);
+  setFloat(program, "uSplash", u.splash);
+  setFloat(program, "uStreams", u.streams);
+  setFloat(program, "uDrops", u.drops);
+  setFloat(program, "uReveal", u.reveal);
+  setFloat(program, "uSeed", u.seed);
+  setInt(program, "uDir", u.dir);
+  setInt(program, "uMirror", u.mirror);
+  setFloat(program, "uMirrorAxis", u.mirrorAxis);
+  setFloat(program, "uPxH", u.pxH);
+  setInt(program, "uOutline", u.outline);
+  setInt(program, "uContourOn", u.contourOn);
+  setFloat(program, "uContours", u.contours);
+  setFloat(program, "uContourAxis", u.contourAxis);
+  setVec4(program, "uLineY", u.lineY);
+  setVec2(program, "uFieldShift", u.fieldShift);
+  setFloat(program, "uGrain", u.grain);
+  setFloat(program, "uGloss", u.gloss);
+  setFloat(program, "uGhost", u.ghost);
+  setFloat(program, "uPulse", u.pulse);
+  setFloat(program, "uLinePx", u.linePx);
+  setInt(program, "uTransparent", u.transparent);
+  for (int i = 0; i < 8; ++i) {
+    setVec3(program, kMainColorUniforms[i], u.colors[i]);
+  }
+}
+
+bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgram& inkGlow,
+                    fx::RenderTarget& glowA, fx::RenderTarget& glowB, int frameW, int frameH,
+                    const MainUniforms& u) {
+  const int w = std::max(frameW / 4, 16);
+  const int h = std::max(frameH / 4, 16);
+  glowA.ensure(w, h, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  glowB.ensure(w, h, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  if (glowA.empty() || glowB.empty()) return false;
+  gl.bindTarget(glowA);
+  inkMain.use();
+  setMainUniforms(inkMain, u);
+  setInt(inkMain, "uGlowPass", 1);
+  gl.drawFullscreen();
+
+  // Sigma: 8 line widths of the frame, in quarter-size texels. The gain brings a line's blurred
+  // peak back to about its own coverage.
+  const float sigma = 2.0f * u.linePx;
+  inkGlow.use();
+  setInt(inkGlow, "uSrc", 5);
+  setFloat(inkGlow, "uSigma", sigma);
+  setFloat(inkGlow, "uGain", 1.0f);
+  const float across[2] = {1.0f / static_cast<float>(w), 0.0f};
+  const float down[2] = {0.0f, 1.0f / static_cast<float>(h)};
+  gl.bindTarget(glowB);
+  gl.bindTexture(5, glowA.color.name);
+  setVec2(inkGlow, "uTexel", across);
+  gl.drawFullscreen();
+  gl.bindTarget(glowA);
+  gl.bindTexture(5, glowB.color.name);
+  setVec2(inkGlow, "uTexel", down);
+  setFloat(inkGlow, "uGain", 1.25f * sigma);
+  gl.drawFullscreen();
+  gl.bindTexture(5, glowA.color.name);
+  return true;
+}
+
+bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkPaper,
+               float& bakedSeed, int frameW, int frameH, const MainUniforms& u) {
+  const bool created = paper.ensure(frameW, frameH, GL_R32F, GL_NEAREST, GL_CLAMP_TO_EDGE);
+  if (paper.empty()) return false;
+  if (!created && bakedSeed == u.seed) return true;
+  gl.bindTarget(paper);
+  inkPaper.use();
+  setFloat(inkPaper, "uAspect", u.aspect);
+  setFloat(inkPaper, "uSeed", u.seed);
+  gl.drawFullscreen();
+  bakedSeed = u.seed;
+  return true;
+}
+
+namespace {
+
+// Makes `program` current with the composite's uniforms (uGlowPass 0).
+void useComposite(fx::ShaderProgram& program, const MainUniforms& u) {
+  program.use();
+  setMainUniforms(program, u);
+  setInt(program, "uGlowPass", 0);
+}
+
+// Draws the current program under a scissor on (x, y, width, height); nothing when empty.
+void drawScissored(fx::GlState& gl, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  gl.scissor(x, y, width, height);
+  gl.drawFullscreen();
+}
+
+// Returns the part of the frame `rect` covers, uv; none when it is empty. (Where a fallback
+// program reads the turbulence outside it, it finds earlier frames' values or the zeros of a new
+// target, all within the bound the region was computed for.)
+FrameArea frameAreaOf(const PixelRect& rect, const InkSizes& sizes) {
+  if (rect.empty()) return FrameArea{0.0f, 0.0f, -1.0f, -1.0f};
+  const float w = static_cast<float>(sizes.width);
+  const float h = static_cast<float>(sizes.height);
+  return FrameArea{static_cast<float>(rect.x) / w, static_cast<float>(rect.y) / h,
+                   static_cast<float>(rect.x + rect.width) / w,
+                   static_cast<float>(rect.y + rect.height) / h};
+}
+
+// Returns the end of the run of columns from `first` with the rows of column `first`.
+int runEnd(const CompositeRegion& region, int first) {
+  int end = first + 1;
+  while (end < region.columns && region.y0[end] == region.y0[first] &&
+         region.y1[end] == region.y1[first]) {
+    ++end;
+  }
+  return end;
+}
+
+}  // namespace
+
+void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms& u,
+                         const CompositeRegion& region, int frameW, int frameH) {
+  fx::ShaderProgram& full = res.mainVariants.programFor(compositeLayers(u), res.inkMain);
+  res.lastComposite = &full;
+  if (region.coversFrame(frameW, frameH)) {
+    useComposite(full, u);
+    gl.drawFullscreen();
+    return;
+  }
+  fx::ShaderProgram& background = res.mainVariants.programFor(backgroundLayers(u), res.inkMain);
+  if (region.empty()) {
+    useComposite(background, u);
+    gl.drawFullscreen();
+    return;
+  }
+  // The background below and above each run of columns, and beside the first and last (by the
+  // general program until the background variant is ready: the same pixels).
+  useComposite(background, u);
+  drawScissored(gl, 0, 0, region.x[0], frameH);
+  for (int i = 0; i < region.columns;) {
+    const int end = runEnd(region, i);
+    const int x = region.x[i];
+    const int width = region.x[end] - x;
+    if (region.y1[i] <= region.y0[i]) {
+      drawScissored(gl, x, 0, width, frameH);
+    } else {
+      drawScissored(gl, x, 0, width, region.y0[i]);
+      drawScissored(gl, x, region.y1[i], width, frameH - region.y1[i]);
+    }
+    i = end;
+  }
+  drawScissored(gl, region.x[region.columns], 0, frameW - region.x[region.columns], frameH);
+  // The full program over each run's rows.
+  useComposite(full, u);
+  for (int i = 0; i < region.columns;) {
+    const int end = runEnd(region, i);
+    drawScissored(gl, region.x[i], region.y0[i], region.x[end] - region.x[i],
+                  region.y1[i] - region.y0[i]);
+    i = end;
+  }
+  gl.noScissor(frameW, frameH);
+}
+
+InkFrameGeometry frameGeometryOf(const InkSizes& sizes) {
+  InkFrameGeometry geometry;
+  geometry.width = sizes.width;
+  geometry.height = sizes.height;
+  geometry.aspect = sizes.aspect;
+  geometry.maskH = sizes.maskH;
+  geometry.turbW = sizes.turbW;
+  geometry.turbH = sizes.turbH;
+  return geometry;
+}
+
+bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& input,
+                    const PlumoraParams& params, InkClock& clock) {
+  const InkSizes& sizes = *input.sizes;
+  advanceInkClock(clock, params.flowSpeed, input.dtSeconds, input.newBeat);
+  const ResolvedLook look = resolveLook(params);
+
+  res.turbulence.ensure(sizes.turbW, sizes.turbH, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  // An empty target has no framebuffer of its own: binding it would draw into the default one.
+  if (res.turbulence.empty() || res.letterSdf.empty() || res.lean.empty() || res.open.empty() ||
+      res.depth.empty()) {
+    return false;
+  }
+
+  InkFrameGeometry geometry = frameGeometryOf(sizes);
+  if (input.lineY != nullptr) {
+    for (int i = 0; i < 4; ++i) {
+      geometry.lineY[i] = input.lineY[i];
+    }
+  }
+  geometry.blockTop = input.blockTop;
+  geometry.fieldShift[0] = input.fieldShift[0];
+  geometry.fieldShift[1] = input.fieldShift[1];
+
+  res.mainVariants.beginFrame();
+  const MainUniforms main = mainUniforms(params, look, geometry, clock);
+  const TurbUniforms turb = turbUniforms(params, look, geometry, clock);
+
+  // Where the composite can differ from its background. The neon glow reaches beyond it, so
+  // that style is drawn whole.
+  CompositeRegion region = wholeFrameRegion(sizes.width, sizes.height);
+  if (main.style != 5) {
+    CompositeBoundsInput bounds;
+    bounds.glyphs = res.mesh.vertices.data();
+    bounds.glyphCount = res.mesh.vertices.size();
+    bounds.maskW = sizes.maskW;
+    bounds.maskH = sizes.maskH;
+    bounds.frameW = sizes.width;
+    bounds.frameH = sizes.height;
+    region = compositeRegion(main, bounds);
+  }
+
+  // Turbulence, only over the texels the composite reads, by the program of the frame's direction.
+  const TexelRect turbTexels =
+      turbulenceSampledTexels(main, sizes.turbW, sizes.turbH, frameAreaOf(region.bounds, sizes));
+  if (!turbTexels.empty()) {
+    fx::ShaderProgram& turbProgram = turb.dir == 0   ? res.inkTurbUp
+                                     : turb.dir == 1 ? res.inkTurbDown
+                                                     : res.inkTurb;
+    gl.bindTarget(res.turbulence);
+    gl.disableBlend();
+    // The texel a fragment computes follows from gl_FragCoord alone, so a smaller viewport leaves
+    // every drawn texel as the whole texture would have it.
+    glViewport(turbTexels.x0, turbTexels.y0, turbTexels.x1 - turbTexels.x0,
+               turbTexels.y1 - turbTexels.y0);
+    turbProgram.use();
+    setTurbUniforms(turbProgram, turb);
+    gl.drawFullscreen();
+  }
+
+  const bool paper = (compositeLayers(main) & layer::kPaper) != 0;
+  if (paper) {
+    const float seedBefore = res.paperSeed;
+    const bool existed = !res.paper.empty();
+    if (!bakePaper(gl, res.paper, res.inkPaper, res.paperSeed, sizes.width, sizes.height, main)) {
+      return false;
+    }
+    res.paperBakes += !existed || seedBefore != res.paperSeed ? 1 : 0;
+  }
+
+  gl.bindTexture(0, res.letterSdf.color.name);
+  gl.bindTexture(1, res.lean.color.name);
+  gl.bindTexture(2, res.depth.color.name);
+  gl.bindTexture(3, res.turbulence.color.name);
+  gl.bindTexture(4, res.open.color.name);
+  gl.bindTexture(6, paper ? res.paper.color.name : 0);
+  const bool glow =
+      main.style == 5 &&
+      renderNeonGlow(gl, res.mainVariants.programFor(glowSourceLayers(main), res.inkMain),
+                     res.inkGlow, res.glowA, res.glowB, sizes.width, sizes.height, main);
+  if (!glow) gl.bindTexture(5, 0);
+
+  // Composite: blending off, so every pixel of the viewport is replaced.
+  gl.bindHost(sizes.width, sizes.height);
+  gl.disableBlend();
+  drawCompositePasses(gl, res, main, region, sizes.width, sizes.height);
+
+  // Units 6 to 1; unit 1 stays active and unit 0 keeps the letter distance field until endFrame.
+  for (int unit = 6; unit >= 1; --unit) {
+    gl.bindTexture(unit, 0);
+  }
+  return true;
+}
+
+}  // namespace plumora

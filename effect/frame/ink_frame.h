@@ -1,0 +1,80 @@
+// The per-frame stage of the ink pipeline: advances the effect clock and the pulse envelope,
+// resolves the look, renders the turbulence texture and composites the finished picture into the
+// host framebuffer. Runs on every frame, after the field rebuild when there was one.
+#pragma once
+
+#include "effect/frame/frame_uniforms.h"
+
+namespace fx {
+class GlState;
+class ShaderProgram;
+class RenderTarget;
+}  // namespace fx
+
+namespace plumora {
+
+class Plumora;
+struct InkResources;
+struct PlumoraParams;
+struct CompositeRegion;
+struct InkSizes;
+
+// What the per-frame stage reads besides the frame's parameters.
+struct InkFrameInput {
+  const InkSizes* sizes = nullptr;  // frame, mask and turbulence sizes of this frame
+  // Line baselines and cap tops (Line 1, Line 1, Line 2, Line 2) and the top of the title block,
+  // frame heights (y up), as left by the last title placement.
+  const float* lineY = nullptr;
+  float blockTop = 0.5f;
+  // How far the title moved since the fields were built, frame uv: they are read at uv - this.
+  float fieldShift[2] = {0.0f, 0.0f};
+  float dtSeconds = 0.0f;  // the frame's time step
+  bool newBeat = false;    // a beat started on this frame
+};
+
+// Reads the parameters of the per-frame passes from the effect, in their own units.
+InkParams inkParamsOf(const Plumora& effect);
+
+// Returns the frame geometry of `sizes` (frame, aspect, mask height, turbulence size); the line
+// positions and the field shift keep their defaults for the caller to fill.
+InkFrameGeometry frameGeometryOf(const InkSizes& sizes);
+
+// Sets every uniform of "ink_turb" in order through the program's location cache, skipping names
+// the program lacks. The program must be current. Allocates nothing once the cache is warm.
+void setTurbUniforms(fx::ShaderProgram& program, const TurbUniforms& u);
+
+// Sets every uniform of "ink_main" in order (sampler units 0 to 5 first), as setTurbUniforms.
+void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u);
+
+// Draws the neon style's glow: the title's lines by inkMain (its glow pass) into glowA at a quarter
+// of the frame size, then the inkGlow blur across into glowB and down back into glowA, which it
+// leaves bound to unit 5 for the composite. Needs the field textures on units 0 to 4 and blending
+// off; the targets are made on first use. Returns false, drawing nothing, when one cannot be made.
+bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgram& inkGlow,
+                    fx::RenderTarget& glowA, fx::RenderTarget& glowB, int frameW, int frameH,
+                    const MainUniforms& u);
+
+// Bakes the paper texture (R32F, frame size) with inkPaper into `paper` when the target is new or
+// the seed moved from bakedSeed (then updated); false when the target cannot be made. Returns
+// with `paper` bound as the target when it baked.
+bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkPaper,
+               float& bakedSeed, int frameW, int frameH, const MainUniforms& u);
+
+// Draws the composite into the bound host framebuffer: with the variant of the frame's layers
+// (the general program until it is ready) over the whole frame when the region covers it; else
+// the background-only variant under scissors on the rest of the frame and the full program under
+// scissors on the region's columns, runs of equal columns drawn as one. Pixels are those of the
+// full program alone in every case.
+void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms& u,
+                         const CompositeRegion& region, int frameW, int frameH);
+
+// Runs stage D: clock and envelope, resolveLook, the turbulence pass into res.turbulence, the
+// paper bake when needed, the neon glow in that style, the composite with blending off into the
+// host framebuffer (viewport 0, 0, W, H), then unbinds units 6 to 1 (unit 1 stays active, unit 0
+// keeps the letter distance field). Needs the frame begun on `gl`, the programs built and the three
+// field targets filled. When the turbulence texture cannot be created the passes are skipped (the
+// clock still advances) and the function returns false, leaving the host's picture untouched.
+bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& input,
+                    const PlumoraParams& params, InkClock& clock);
+
+}  // namespace plumora
