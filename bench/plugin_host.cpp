@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/fixed_step.h"
+
 namespace bench {
 
 PluginHost::~PluginHost() {
@@ -18,7 +20,7 @@ PluginHost::~PluginHost() {
 
 bool PluginHost::open(const char* modulePath) {
   // Fixed time step, read by the module once per process: frames are reproducible.
-  setenv("ZARUV_FIXED_DT", "0.016666667", 1);
+  setenv(fx::kFixedStepVariable, "0.016666667", 1);
   // Mesa's on-disk shader cache would let instantiation and first frames of a later run (or a
   // later iteration) skip the compiles a host pays on a cold start; the run measures the cold
   // cost every time unless the caller set the variable.
@@ -100,6 +102,13 @@ void PluginHost::setStyle(std::uint64_t instance, int style) {
 
 void PluginHost::setLine1(std::uint64_t instance, const char* text) {
   plugin.setParameterText(instance, line1Index, text);
+}
+
+bool PluginHost::setNumber(std::uint64_t instance, const char* name, float value) {
+  std::uint32_t index = 0;
+  if (!findParameter(name, index)) return false;
+  plugin.setParameter(instance, index, value);
+  return true;
 }
 
 const std::string& PluginHost::styleLabel(int style) const {

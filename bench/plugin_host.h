@@ -34,6 +34,9 @@ class PluginHost {
   void setPositionX(std::uint64_t instance, float value);
   void setStyle(std::uint64_t instance, int style);
   void setLine1(std::uint64_t instance, const char* text);
+  // Sets the number parameter of that host name (not for timed steps: it looks the name up);
+  // false with error() set when there is none.
+  bool setNumber(std::uint64_t instance, const char* name, float value);
 
   float positionXDefault() const { return positionXDefaultValue; }
   int styleCount() const { return static_cast<int>(styleLabels.size()); }

@@ -1,6 +1,8 @@
 # Script mode, run after a GoogleTest executable links (see gtest_suites.cmake): lists its tests
-# and writes the ctest file with one entry per suite, and one per test matching ISOLATED.
+# and writes the ctest file with one entry per suite, and one per test matching ISOLATED or ENCODE
+# (those also labelled "encode").
 #   -D EXE=<executable> -D OUT=<ctest file> -D LABEL=<label> -D ISOLATED=<regex or empty>
+#   -D ENCODE=<regex or empty>
 #   -D WORKING_DIRECTORY=<dir>
 execute_process(COMMAND "${EXE}" --gtest_list_tests
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status
@@ -28,10 +30,10 @@ foreach(line IN LISTS lines)
 endforeach()
 
 set(script "")
-macro(add_entry name filter)
+macro(add_entry name filter labels)
   string(APPEND script
     "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${LABEL}]==]"
+    "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${labels}]==]"
     " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==])\n")
 endmacro()
 set(count 0)
@@ -39,8 +41,10 @@ foreach(suite IN LISTS suites)
   set(shared "")
   foreach(test IN LISTS tests_of_${suite})
     math(EXPR count "${count} + 1")
-    if(NOT ISOLATED STREQUAL "" AND "${suite}.${test}" MATCHES "${ISOLATED}")
-      add_entry("${suite}.${test}" "${suite}.${test}")
+    if(NOT ENCODE STREQUAL "" AND "${suite}.${test}" MATCHES "${ENCODE}")
+      add_entry("${suite}.${test}" "${suite}.${test}" "${LABEL};encode")
+    elseif(NOT ISOLATED STREQUAL "" AND "${suite}.${test}" MATCHES "${ISOLATED}")
+      add_entry("${suite}.${test}" "${suite}.${test}" "${LABEL}")
     else()
       list(APPEND shared "${test}")
     endif()
@@ -48,12 +52,12 @@ foreach(suite IN LISTS suites)
   list(LENGTH shared shared_count)
   list(LENGTH tests_of_${suite} all_count)
   if(shared_count EQUAL all_count)
-    add_entry("${suite}" "${suite}.*")
+    add_entry("${suite}" "${suite}.*" "${LABEL}")
   elseif(shared_count GREATER 0)
     # The suite's other tests, named one by one so the isolated ones do not run twice.
     list(TRANSFORM shared PREPEND "${suite}.")
     string(JOIN ":" filter ${shared})
-    add_entry("${suite}" "${filter}")
+    add_entry("${suite}" "${filter}" "${LABEL}")
   endif()
 endforeach()
 if(count EQUAL 0)

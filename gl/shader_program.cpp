@@ -44,7 +44,7 @@ GLuint compileStage(GLenum type, const std::string& source, std::string& log) {
 // the same text to the host's log, once per text: a host that retries instantiation would
 // otherwise fill its log with the same build log.
 void reportBuildFailure(const char* what, const char* name, const std::string& log) {
-  std::string text = "[REZOV] ";
+  std::string text = FX_LOG_PREFIX;
   text.append(what).append(" ").append(name).append(" failed:\n").append(log);
   std::fprintf(stderr, "%s\n", text.c_str());
   logToHostOnce(text.c_str());

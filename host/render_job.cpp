@@ -24,6 +24,7 @@
 #include "host/staged_file.h"
 #include "host/video_encoder.h"
 #include "platform/ffgl_types.h"
+#include "platform/fixed_step.h"
 #include "platform/host/terminal.h"
 
 namespace fx::host {
@@ -331,7 +332,7 @@ int runRender(const RenderOptions& options, std::FILE* out, std::FILE* err) {
   // The plug-in reads its fixed time step once, when its clock first runs.
   char step[32];
   std::snprintf(step, sizeof step, "%.17g", 1.0 / fps);
-  ::setenv("ZARUV_FIXED_DT", step, 1);
+  ::setenv(fx::kFixedStepVariable, step, 1);
 
   PluginModule module;
   if (!module.load(options.plugin)) {

@@ -31,7 +31,8 @@ SentTexts& sentTexts() {
 
 enum class Novelty { kNew, kSeen, kFirstOverflow, kOverflow };
 
-constexpr const char* kOverflowText = "[REZOV] further failures are written to standard error only";
+constexpr const char* kOverflowText =
+    FX_LOG_PREFIX "further failures are written to standard error only";
 
 // Records `text` as sent; tells whether it is new, was sent before, or no longer fits.
 Novelty remember(const char* text) {

@@ -8,6 +8,11 @@
 
 #include "platform/ffgl_types.h"
 
+// Opens every line the plug-in writes to standard error or the host's log, so a performer can
+// find ours among the host's and other plug-ins' lines. A macro: format strings are joined to it
+// at compile time.
+#define FX_LOG_PREFIX "[REZOV] "
+
 namespace fx {
 
 // Stores the sink, replacing any earlier one; null clears it.

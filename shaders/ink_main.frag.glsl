@@ -87,7 +87,7 @@ uniform float uGapT;     // how easily the gaps between tongues cut into the let
 uniform float uErode;    // weight of the letter depth in the gap field
 uniform vec4 uLineY;     // Line 1 baseline, cap top, Line 2 baseline, cap top; frame heights
 
-uniform int uStyle;        // style number; 5 adds the neon glow
+uniform int uNeonGlow;     // 1: the style's neon glow is added
 uniform int uMirror;       // 1: mirrored copy
 uniform int uOutline;      // 1: strokes instead of fills
 uniform int uContourOn;    // 1: contour lines of the off-screen copy
@@ -465,7 +465,7 @@ void main() {
   // Neon glow: the blurred lines of the title, strongest on them and gone where no line is near;
   // the two lines' colours blend where their glows meet. Raises alpha on a transparent background.
 #if PLUMORA_NEON
-  if (uStyle == 5) {
+  if (uNeonGlow == 1) {
     vec4 glow = min(texture(uGlow, uv), vec4(1.0));
     o.rgb += glow.rgb * 0.6;
     o.a = max(o.a, glow.a * 0.6);

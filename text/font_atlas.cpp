@@ -117,7 +117,7 @@ bool FontAtlas::load(const FontDescriptor& font) {
   const std::shared_ptr<const AtlasPixels> pixels = cachedPixels(font);
   char message[256];
   if (!pixels) {
-    std::snprintf(message, sizeof message, "[REZOV] font atlas %s could not be decoded",
+    std::snprintf(message, sizeof message, FX_LOG_PREFIX "font atlas %s could not be decoded",
                   font.name ? font.name : "?");
     reportFailure(message);
     return false;
@@ -128,7 +128,7 @@ bool FontAtlas::load(const FontDescriptor& font) {
                         pixels->rgba.data(), GL_RGBA, GL_UNSIGNED_BYTE, /*mipmaps=*/true)) {
     texture.release();
     std::snprintf(message, sizeof message,
-                  "[REZOV] font atlas %s (%dx%d RGBA8 with mipmaps) could not be uploaded",
+                  FX_LOG_PREFIX "font atlas %s (%dx%d RGBA8 with mipmaps) could not be uploaded",
                   font.name ? font.name : "?", pixels->width, pixels->height);
     reportFailure(message);
     return false;

@@ -72,7 +72,8 @@ void collectQuads(const MainUniforms& u, const CompositeBoundsInput& in, Quads& 
 // to 3.5.
 float reachInInkHeights(const MainUniforms& u, float margin) {
   const float body = std::max(u.body, 1e-3f);
-  const float tongue = 1.0f + (kTurbulenceLimit - u.thresh + margin / std::max(u.l, 1e-6f)) / body;
+  const float tongue =
+      1.0f + (kTurbulenceLimit - u.thresh + margin / std::max(u.turbScale, 1e-6f)) / body;
   float droplet = 0.0f;
   const float zoneNeeded = 0.01f / std::max(0.45f * u.drops, 1e-9f);
   if (u.drops > 0.0f && zoneNeeded < 1.0f) {

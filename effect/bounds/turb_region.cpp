@@ -29,7 +29,7 @@ TexelRect turbulenceSampledTexels(const MainUniforms& u, int turbW, int turbH,
   // Helper invocations of the 2x2 pixel quads along the frame's edges read just beyond it: two
   // pixels of the frame, and two of the quarter-size neon glow source (at least 16 px high).
   float my = 2.0f * u.pxH;
-  if (u.style == 5) {
+  if (u.neonGlow == 1) {
     const float glowH = std::max(std::floor(0.25f / std::max(u.pxH, 1e-6f)), 16.0f);
     my += 2.0f / glowH;
   }

@@ -1,6 +1,6 @@
 #include "effect/fields/field_cache.h"
 
-#include "effect/plumora.h"
+#include "effect/look/param_table.h"
 #include "platform/ffgl_types.h"
 
 namespace plumora {
@@ -21,10 +21,6 @@ FieldKey fieldKeyOf(const PlumoraParams& params, int maskW, int maskH) {
   return key;
 }
 
-FieldKey fieldKeyOf(const Plumora& effect, int maskW, int maskH) {
-  return fieldKeyOf(paramsOf(effect), maskW, maskH);
-}
-
 fx::TitleInput titleInputOf(const PlumoraParams& params, int maskW, int maskH) {
   fx::TitleInput title;
   title.line1 = params.line1.text;
@@ -39,10 +35,6 @@ fx::TitleInput titleInputOf(const PlumoraParams& params, int maskW, int maskH) {
   title.maskW = maskW;
   title.maskH = maskH;
   return title;
-}
-
-fx::TitleInput titleInputOf(const Plumora& effect, int maskW, int maskH) {
-  return titleInputOf(paramsOf(effect), maskW, maskH);
 }
 
 }  // namespace plumora

@@ -9,7 +9,6 @@
 
 namespace plumora {
 
-class Plumora;
 struct PlumoraParams;
 
 // Everything the coverage mask and the distance fields depend on. Floats compare exactly: any
@@ -32,14 +31,10 @@ struct FieldKey {
 
 // Builds the key of a frame from the frame's parameters and its mask size.
 FieldKey fieldKeyOf(const PlumoraParams& params, int maskW, int maskH);
-// The same from the effect's current parameters.
-FieldKey fieldKeyOf(const Plumora& effect, int maskW, int maskH);
 
 // Takes the title texts and the layout parameters the coverage mask is drawn from; the texts are
 // views of the effect's stores, valid until the next text change.
 fx::TitleInput titleInputOf(const PlumoraParams& params, int maskW, int maskH);
-// The same from the effect's current parameters.
-fx::TitleInput titleInputOf(const Plumora& effect, int maskW, int maskH);
 
 // Draws and passes of one field rebuild, counted on the CPU (no GL queries).
 struct FieldPassCounts {
@@ -72,10 +67,10 @@ struct TitleBox {
 // What the last field rebuild left behind, besides the textures themselves.
 struct FieldCache {
   bool dirty = true;  // forces a rebuild on the next frame
-  // Set by the fields built ahead of the first frame (at instantiation, from the parameters then):
-  // a host usually sets its values right after, and the first frames are drawn from fields built
-  // where the title is, so any change of the key rebuilds them rather than moving them.
-  bool ahead = false;
+  // Set by the fields the warm-up built at instantiation, from the parameters then: a host usually
+  // sets its values right after, and the first frames are drawn from fields built where the title
+  // is, so any change of the key rebuilds them rather than moving them.
+  bool builtByWarmUp = false;
   FieldKey key;  // key of the last successful rebuild; all zero before the first
   // Loaded font, line baselines and cap tops, top of the title block (frame heights, y up), from
   // the last placement that showed a line.

@@ -177,29 +177,20 @@ FloodPlan floodPlan(int maskW, int maskH, FloodRange range) {
 }
 
 bool prepareFieldTargets(InkResources& res, int maskW, int maskH) {
-  res.coverageMask.ensure(maskW, maskH, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE);
-  res.letterSdf.ensure(maskW, maskH, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
-  res.reach.ensure(maskW, maskH, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
-  res.depth.ensure(maskW, maskH, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
-  res.lean.ensure(maskW, maskH, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
-  res.open.ensure(maskW, maskH, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE);
-  res.seedA.ensure(maskW, maskH, GL_RG32F, GL_NEAREST, GL_CLAMP_TO_EDGE);
-  res.seedB.ensure(maskW, maskH, GL_RG32F, GL_NEAREST, GL_CLAMP_TO_EDGE);
-  res.reachScratch.ensure(maskW, maskH, GL_RGBA16F, GL_NEAREST, GL_CLAMP_TO_EDGE);
-  res.leanScratch.ensure(maskW, maskH, GL_RGBA16F, GL_NEAREST, GL_CLAMP_TO_EDGE);
-  const bool complete = !res.coverageMask.empty() && !res.letterSdf.empty() && !res.reach.empty() &&
-                        !res.depth.empty() && !res.lean.empty() && !res.open.empty() &&
-                        !res.seedA.empty() && !res.seedB.empty() && !res.reachScratch.empty() &&
-                        !res.leanScratch.empty();
+  bool complete = true;
+  for (const InkTarget& entry : kInkTargets) {
+    if (entry.size != TargetSize::kMask) continue;
+    ensureInkTarget(res, entry.target, maskW, maskH);
+    complete = complete && !(res.*entry.target).empty();
+  }
   if (!complete) releaseFieldTemporaries(res);
   return complete;
 }
 
 void releaseFieldTemporaries(InkResources& res) {
-  res.seedA.release();
-  res.seedB.release();
-  res.reachScratch.release();
-  res.leanScratch.release();
+  for (const InkTarget& entry : kInkTargets) {
+    if (entry.scratch) (res.*entry.target).release();
+  }
 }
 
 void renderDistanceFields(fx::GlState& gl, InkResources& res, int maskW, int maskH,

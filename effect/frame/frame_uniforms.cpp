@@ -95,7 +95,7 @@ MainTimeShifts mainTimeShifts(const InkClock& clock) {
   return s;
 }
 
-TurbUniforms turbUniforms(const InkParams& params, const ResolvedLook& look,
+TurbUniforms turbUniforms(const PlumoraParams& params, const ResolvedLook& look,
                           const InkFrameGeometry& geometry, const InkClock& clock) {
   TurbUniforms u;
   u.size[0] = static_cast<float>(geometry.turbW);
@@ -114,19 +114,19 @@ TurbUniforms turbUniforms(const InkParams& params, const ResolvedLook& look,
   return u;
 }
 
-MainUniforms mainUniforms(const InkParams& params, const ResolvedLook& look,
+MainUniforms mainUniforms(const PlumoraParams& params, const ResolvedLook& look,
                           const InkFrameGeometry& geometry, const InkClock& clock) {
   MainUniforms u;
   const float height = static_cast<float>(geometry.height);
-  u.l = 0.3f / streamFrequency(params.streams);
+  u.turbScale = 0.3f / streamFrequency(params.streams);
   u.thresh = 1.5f - 0.3f * params.droplets + (look.outline ? 0.25f : 0.0f);
   const float fit = fitScale(geometry, params.size);
-  u.erode = 4.0f * u.l / std::max(params.size * fit, 0.01f);
+  u.erode = 4.0f * u.turbScale / std::max(params.size * fit, 0.01f);
   u.aspect = geometry.aspect;
   u.time = shaderTime(clock);
   u.timeShifts = mainTimeShifts(clock);
   u.maskH = static_cast<float>(geometry.maskH);
-  u.style = look.style;
+  u.neonGlow = look.neonGlow ? 1 : 0;
   u.splash = 0.55f * params.splashHeight * fit;
   u.streams = 2.0f * params.streams + 1.2f;
   u.drops = params.droplets;

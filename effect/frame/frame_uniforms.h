@@ -60,9 +60,6 @@ MainTimeShifts mainTimeShifts(const InkClock& clock);
 // exp(-4 dt) in the same frame).
 void advanceInkClock(InkClock& clock, float flowSpeed, float dtSeconds, bool newBeat);
 
-// The per-frame passes read the frame's parameter snapshot, whose defaults are the table's.
-using InkParams = PlumoraParams;
-
 // Frame geometry the uniforms depend on.
 struct InkFrameGeometry {
   int width = 0;                              // frame W, pixels
@@ -81,7 +78,7 @@ struct InkFrameGeometry {
 inline constexpr float kTurbSpanStart = -0.5f;
 inline constexpr float kTurbSpanExtent = 2.25f;
 
-// Uniforms of "ink_turb", in the order they are set.
+// Uniforms of "ink_turb"; their names are in kTurbUniformFields (uniform_fields.h).
 struct TurbUniforms {
   float size[2] = {0.0f, 0.0f};                        // uSize, texels
   float aspect = 1.0f;                                 // uAspect
@@ -95,21 +92,21 @@ struct TurbUniforms {
   float spanY[2] = {kTurbSpanStart, kTurbSpanExtent};  // uSpanY
 };
 
-// Uniforms of "ink_main", in the order they are set (the sampler units are fixed: 0 letter
-// distance field, 1 reach, 2 depth, 3 turbulence).
+// Uniforms of "ink_main"; their names are in kMainUniformFields (uniform_fields.h), the samplers'
+// units in kCompositeSamplers.
 struct MainUniforms {
-  float l = 0.0f;       // uL, turbulence units -> frame heights
-  float body = 1.5f;    // uBody
-  float thresh = 0.0f;  // uThresh, turbulence units
-  float gapT = 1.1f;    // uGapT
-  float erode = 0.0f;   // uErode: 4 uL / fitted cap height
+  float turbScale = 0.0f;  // uL: frame heights per turbulence unit
+  float body = 1.5f;       // uBody
+  float thresh = 0.0f;     // uThresh, turbulence units
+  float gapT = 1.1f;       // uGapT
+  float erode = 0.0f;      // uErode: 4 uL / fitted cap height
   float spanY[2] = {kTurbSpanStart, kTurbSpanExtent};
   float aspect = 1.0f;
   float time = 0.0f;          // uTime, shaderTime of the clock
   MainTimeShifts timeShifts;  // uStreamT, uDropT
   float maskH = 64.0f;        // texels
-  int style = 0;
-  float splash = 0.0f;  // frame heights: 0.55 Splash Height, scaled as the title was to fit
+  int neonGlow = 0;           // 1: the style's glow is added (from unit 5)
+  float splash = 0.0f;        // frame heights: 0.55 Splash Height, scaled as the title was to fit
   float streams = 0.0f;
   float drops = 0.0f;
   float reveal = 1.0f;
@@ -139,12 +136,12 @@ inline constexpr const char* kMainColorUniforms[8] = {"uBg",   "uText1", "uText2
                                                       "uInk2", "uLine1", "uLine2", "uMirText"};
 
 // Computes the uniforms of "ink_turb"; the look's outline switch lowers the detail gain.
-TurbUniforms turbUniforms(const InkParams& params, const ResolvedLook& look,
+TurbUniforms turbUniforms(const PlumoraParams& params, const ResolvedLook& look,
                           const InkFrameGeometry& geometry, const InkClock& clock);
 
 // Computes the uniforms of "ink_main". The erosion weight and the ink height follow the fitted cap
 // height of the placement (geometry.lineY) where the title was shrunk to fit the frame's width.
-MainUniforms mainUniforms(const InkParams& params, const ResolvedLook& look,
+MainUniforms mainUniforms(const PlumoraParams& params, const ResolvedLook& look,
                           const InkFrameGeometry& geometry, const InkClock& clock);
 
 }  // namespace plumora

@@ -1,12 +1,15 @@
 #include "effect/frame/ink_frame.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <span>
 
 #include "effect/bounds/composite_bounds.h"
 #include "effect/bounds/turb_region.h"
 #include "effect/fields/ink_sizes.h"
+#include "effect/frame/uniform_fields.h"
 #include "effect/look/resolved_look.h"
-#include "effect/plumora.h"
 #include "effect/programs/ink_main_variants.h"
 #include "effect/programs/ink_resources.h"
 #include "gl/gl_state.h"
@@ -39,85 +42,70 @@ void setVec2(fx::ShaderProgram& p, const char* name, const float (&v)[2]) {
   }
 }
 
-void setVec3(fx::ShaderProgram& p, const char* name, const float (&v)[3]) {
-  const GLint loc = p.uniformLocation(name);
-  if (loc >= 0) {
-    fx::glUniform3f(loc, v[0], v[1], v[2]);
-  }
-}
-
-void setVec4(fx::ShaderProgram& p, const char* name, const float (&v)[4]) {
-  const GLint loc = p.uniformLocation(name);
-  if (loc >= 0) {
-    fx::glUniform4f(loc, v[0], v[1], v[2], v[3]);
+// Sets every uniform of a table from the record it describes.
+void setFields(fx::ShaderProgram& program, std::span<const UniformField> fields,
+               const void* record) {
+  const auto* base = static_cast<const unsigned char*>(record);
+  for (const UniformField& field : fields) {
+    const GLint loc = program.uniformLocation(field.name);
+    if (loc < 0) continue;
+    if (field.type == UniformType::kInt) {
+      int value = 0;
+      std::memcpy(&value, base + field.offset, sizeof value);
+      fx::glUniform1i(loc, value);
+      continue;
+    }
+    float v[4] = {};
+    std::memcpy(v, base + field.offset, sizeof(float) * componentsOf(field.type));
+    switch (field.type) {
+      case UniformType::kFloat:
+        fx::glUniform1f(loc, v[0]);
+        break;
+      case UniformType::kVec2:
+        fx::glUniform2f(loc, v[0], v[1]);
+        break;
+      case UniformType::kVec3:
+        fx::glUniform3f(loc, v[0], v[1], v[2]);
+        break;
+      case UniformType::kVec4:
+        fx::glUniform4f(loc, v[0], v[1], v[2], v[3]);
+        break;
+      case UniformType::kInt:
+        break;
+    }
   }
 }
 
 }  // namespace
 
-InkParams inkParamsOf(const Plumora& effect) {
-  return paramsOf(effect);
-}
-
 void setTurbUniforms(fx::ShaderProgram& program, const TurbUniforms& u) {
-  setVec2(program, "uSize", u.size);
-  setFloat(program, "uAspect", u.aspect);
-  setFloat(program, "uTime", u.time);
-  setVec4(program, "uWarpT", u.timeShifts.warpT);
-  setVec2(program, "uWarpTX", u.timeShifts.warpTX);
-  setVec4(program, "uSum1T", u.timeShifts.sum1T);
-  setVec4(program, "uSum2T", u.timeShifts.sum2T);
-  setFloat(program, "uSeed", u.seed);
-  setFloat(program, "uFreq", u.freq);
-  setFloat(program, "uWarp", u.warp);
-  setFloat(program, "uGain", u.gain);
-  setInt(program, "uDir", u.dir);
-  setVec2(program, "uSpanY", u.spanY);
+  setFields(program, kTurbUniformFields, &u);
 }
 
 void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u) {
-  setInt(program, "uSdf", 0);
-  setInt(program, "uReach", 1);
-  setInt(program, "uDepth", 2);
-  setInt(program, "uTurb", 3);
-  setInt(program, "uOpen", 4);
-  setInt(program, "uGlow", 5);
-  setInt(program, "uPaper", 6);
-  setFloat(program, "uL", u.l);
-  setFloat(program, "uBody", u.body);
-  setFloat(program, "uThresh", u.thresh);
-  setFloat(program, "uGapT", u.gapT);
-  setFloat(program, "uErode", u.erode);
-  setVec2(program, "uSpanY", u.spanY);
-  setFloat(program, "uAspect", u.aspect);
-  setFloat(program, "uTime", u.time);
-  setVec2(program, "uStreamT", u.timeShifts.streamT);
-  setFloat(program, "uDropT", u.timeShifts.dropT);
-  setFloat(program, "uMaskH", u.maskH);
-  setInt(program, "uStyle", u.style);
-  setFloat(program, "uSplash", u.splash);
-  setFloat(program, "uStreams", u.streams);
-  setFloat(program, "uDrops", u.drops);
-  setFloat(program, "uReveal", u.reveal);
-  setFloat(program, "uSeed", u.seed);
-  setInt(program, "uDir", u.dir);
-  setInt(program, "uMirror", u.mirror);
-  setFloat(program, "uMirrorAxis", u.mirrorAxis);
-  setFloat(program, "uPxH", u.pxH);
-  setInt(program, "uOutline", u.outline);
-  setInt(program, "uContourOn", u.contourOn);
-  setFloat(program, "uContours", u.contours);
-  setFloat(program, "uContourAxis", u.contourAxis);
-  setVec4(program, "uLineY", u.lineY);
-  setVec2(program, "uFieldShift", u.fieldShift);
-  setFloat(program, "uGrain", u.grain);
-  setFloat(program, "uGloss", u.gloss);
-  setFloat(program, "uGhost", u.ghost);
-  setFloat(program, "uPulse", u.pulse);
-  setFloat(program, "uLinePx", u.linePx);
-  setInt(program, "uTransparent", u.transparent);
-  for (int i = 0; i < 8; ++i) {
-    setVec3(program, kMainColorUniforms[i], u.colors[i]);
+  for (const SamplerUnit& sampler : kCompositeSamplers) setInt(program, sampler.name, sampler.unit);
+  setFields(program, kMainUniformFields, &u);
+}
+
+void bindCompositeTextures(fx::GlState& gl, const InkResources& res, GLuint glow, GLuint paper) {
+  const GLuint textures[] = {res.letterSdf.color.name,
+                             res.lean.color.name,
+                             res.depth.color.name,
+                             res.turbulence.color.name,
+                             res.open.color.name,
+                             glow,
+                             paper};
+  static_assert(std::size(textures) == std::size(kCompositeSamplers));
+  for (const SamplerUnit& sampler : kCompositeSamplers) {
+    gl.bindTexture(sampler.unit, textures[sampler.unit]);
+  }
+}
+
+void unbindCompositeTextures(fx::GlState& gl) {
+  // Highest first, so unit 1 is left active; unit 0 keeps the letter distance field until
+  // endFrame.
+  for (int unit = static_cast<int>(std::size(kCompositeSamplers)) - 1; unit >= 1; --unit) {
+    gl.bindTexture(unit, 0);
   }
 }
 
@@ -126,8 +114,8 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
                     const MainUniforms& u) {
   const int w = std::max(frameW / 4, 16);
   const int h = std::max(frameH / 4, 16);
-  glowA.ensure(w, h, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
-  glowB.ensure(w, h, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  ensureTargetAs(glowA, &InkResources::glowA, w, h);
+  ensureTargetAs(glowB, &InkResources::glowB, w, h);
   if (glowA.empty() || glowB.empty()) return false;
   gl.bindTarget(glowA);
   inkMain.use();
@@ -159,7 +147,7 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
 
 bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkPaper,
                float& bakedSeed, int frameW, int frameH, const MainUniforms& u) {
-  const bool created = paper.ensure(frameW, frameH, GL_R32F, GL_NEAREST, GL_CLAMP_TO_EDGE);
+  const bool created = ensureTargetAs(paper, &InkResources::paper, frameW, frameH);
   if (paper.empty()) return false;
   if (!created && bakedSeed == u.seed) return true;
   gl.bindTarget(paper);
@@ -271,7 +259,7 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
   advanceInkClock(clock, params.flowSpeed, input.dtSeconds, input.newBeat);
   const ResolvedLook look = resolveLook(params);
 
-  res.turbulence.ensure(sizes.turbW, sizes.turbH, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  ensureInkTarget(res, &InkResources::turbulence, sizes.turbW, sizes.turbH);
   // An empty target has no framebuffer of its own: binding it would draw into the default one.
   if (res.turbulence.empty() || res.letterSdf.empty() || res.lean.empty() || res.open.empty() ||
       res.depth.empty()) {
@@ -291,11 +279,17 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
   res.mainVariants.beginFrame();
   const MainUniforms main = mainUniforms(params, look, geometry, clock);
   const TurbUniforms turb = turbUniforms(params, look, geometry, clock);
+  if (input.compositeUniforms != nullptr) *input.compositeUniforms = main;
+  if (input.buildVariantsNow) {
+    res.mainVariants.buildNow(compositeLayers(main));
+    res.mainVariants.buildNow(backgroundLayers(main));
+    if (main.neonGlow == 1) res.mainVariants.buildNow(glowSourceLayers(main));
+  }
 
   // Where the composite can differ from its background. The neon glow reaches beyond it, so
   // that style is drawn whole.
   CompositeRegion region = wholeFrameRegion(sizes.width, sizes.height);
-  if (main.style != 5) {
+  if (main.neonGlow != 1) {
     CompositeBoundsInput bounds;
     bounds.glyphs = res.mesh.vertices.data();
     bounds.glyphCount = res.mesh.vertices.size();
@@ -334,27 +328,19 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
     res.paperBakes += !existed || seedBefore != res.paperSeed ? 1 : 0;
   }
 
-  gl.bindTexture(0, res.letterSdf.color.name);
-  gl.bindTexture(1, res.lean.color.name);
-  gl.bindTexture(2, res.depth.color.name);
-  gl.bindTexture(3, res.turbulence.color.name);
-  gl.bindTexture(4, res.open.color.name);
-  gl.bindTexture(6, paper ? res.paper.color.name : 0);
-  const bool glow =
-      main.style == 5 &&
-      renderNeonGlow(gl, res.mainVariants.programFor(glowSourceLayers(main), res.inkMain),
-                     res.inkGlow, res.glowA, res.glowB, sizes.width, sizes.height, main);
-  if (!glow) gl.bindTexture(5, 0);
+  // The glow, when the style has one, draws with the fields bound and leaves its own on unit 5.
+  bindCompositeTextures(gl, res, 0, paper ? res.paper.color.name : 0);
+  if (main.neonGlow == 1) {
+    renderNeonGlow(gl, res.mainVariants.programFor(glowSourceLayers(main), res.inkMain),
+                   res.inkGlow, res.glowA, res.glowB, sizes.width, sizes.height, main);
+  }
 
   // Composite: blending off, so every pixel of the viewport is replaced.
   gl.bindHost(sizes.width, sizes.height);
   gl.disableBlend();
   drawCompositePasses(gl, res, main, region, sizes.width, sizes.height);
 
-  // Units 6 to 1; unit 1 stays active and unit 0 keeps the letter distance field until endFrame.
-  for (int unit = 6; unit >= 1; --unit) {
-    gl.bindTexture(unit, 0);
-  }
+  unbindCompositeTextures(gl);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "effect/frame/frame_uniforms.h"
+#include "gl/gl_api.h"
 
 namespace fx {
 class GlState;
@@ -13,7 +14,6 @@ class RenderTarget;
 
 namespace plumora {
 
-class Plumora;
 struct InkResources;
 struct PlumoraParams;
 struct CompositeRegion;
@@ -30,21 +30,32 @@ struct InkFrameInput {
   float fieldShift[2] = {0.0f, 0.0f};
   float dtSeconds = 0.0f;  // the frame's time step
   bool newBeat = false;    // a beat started on this frame
+  // The warm-up at instantiation: the composite variants the frame uses are built before it
+  // draws, rather than in the background, and the composite's uniforms are handed back.
+  bool buildVariantsNow = false;
+  MainUniforms* compositeUniforms = nullptr;  // receives the composite's uniforms when not null
 };
-
-// Reads the parameters of the per-frame passes from the effect, in their own units.
-InkParams inkParamsOf(const Plumora& effect);
 
 // Returns the frame geometry of `sizes` (frame, aspect, mask height, turbulence size); the line
 // positions and the field shift keep their defaults for the caller to fill.
 InkFrameGeometry frameGeometryOf(const InkSizes& sizes);
 
-// Sets every uniform of "ink_turb" in order through the program's location cache, skipping names
-// the program lacks. The program must be current. Allocates nothing once the cache is warm.
+// Sets every uniform of "ink_turb" by its row of kTurbUniformFields through the program's location
+// cache, skipping names the program lacks. The program must be current. Allocates nothing once
+// the cache is warm.
 void setTurbUniforms(fx::ShaderProgram& program, const TurbUniforms& u);
 
-// Sets every uniform of "ink_main" in order (sampler units 0 to 5 first), as setTurbUniforms.
+// Sets the samplers of kCompositeSamplers to their units and every uniform of "ink_main" by its
+// row of kMainUniformFields, as setTurbUniforms.
 void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u);
+
+// Binds the composite's textures on the units of kCompositeSamplers: the five fields of `res`,
+// then `glow` and `paper` (0 for none).
+void bindCompositeTextures(fx::GlState& gl, const InkResources& res, GLuint glow, GLuint paper);
+
+// Unbinds the units of kCompositeSamplers from the highest down to unit 1, which is left active;
+// unit 0 keeps the letter distance field until endFrame.
+void unbindCompositeTextures(fx::GlState& gl);
 
 // Draws the neon style's glow: the title's lines by inkMain (its glow pass) into glowA at a quarter
 // of the frame size, then the inkGlow blur across into glowB and down back into glowA, which it
@@ -68,12 +79,13 @@ bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkP
 void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms& u,
                          const CompositeRegion& region, int frameW, int frameH);
 
-// Runs stage D: clock and envelope, resolveLook, the turbulence pass into res.turbulence, the
-// paper bake when needed, the neon glow in that style, the composite with blending off into the
-// host framebuffer (viewport 0, 0, W, H), then unbinds units 6 to 1 (unit 1 stays active, unit 0
-// keeps the letter distance field). Needs the frame begun on `gl`, the programs built and the three
-// field targets filled. When the turbulence texture cannot be created the passes are skipped (the
-// clock still advances) and the function returns false, leaving the host's picture untouched.
+// Draws one frame from built fields: clock and envelope, resolveLook, the composite region, the
+// turbulence pass into res.turbulence over the texels the composite reads, the paper bake when
+// needed, the neon glow in that style, the composite with blending off into the host framebuffer
+// (viewport 0, 0, W, H), then unbindCompositeTextures. Needs the frame begun on `gl`, the programs
+// built and the field targets filled. When the turbulence texture cannot be created the passes
+// are skipped (the clock still advances) and the function returns false, leaving the host's
+// picture untouched.
 bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& input,
                     const PlumoraParams& params, InkClock& clock);
 

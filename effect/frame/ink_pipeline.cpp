@@ -9,6 +9,7 @@
 #include "effect/fields/field_shift.h"
 #include "effect/fields/ink_sizes.h"
 #include "effect/frame/ink_frame.h"
+#include "effect/frame/uniform_fields.h"
 #include "effect/look/param_table.h"
 #include "effect/look/resolved_look.h"
 #include "effect/programs/ink_main_variants.h"
@@ -72,8 +73,8 @@ void InkPipeline::reportMissingTarget(const char* what, int width, int height) {
   // Formatted into a fixed buffer: this runs on the frame path.
   char message[200];
   std::snprintf(message, sizeof message,
-                "[REZOV] %s (%dx%d) could not be created; frames are skipped until it can", what,
-                width, height);
+                FX_LOG_PREFIX "%s (%dx%d) could not be created; frames are skipped until it can",
+                what, width, height);
   fx::reportFailure(message);
 }
 
@@ -113,7 +114,7 @@ bool InkPipeline::rebuildFields(fx::GlState& gl, const FieldKey& key, const Plum
   renderDistanceFields(gl, res, maskW, maskH, counts, bounds);
 
   cache.key = key;
-  cache.ahead = false;
+  cache.builtByWarmUp = false;
   cache.titleBox = box;
   cache.dirty = false;
   cache.lastRebuild = counts;
@@ -132,27 +133,38 @@ void InkPipeline::release() {
   cache.placement.loadedFont = -1;
 }
 
-void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
-                         const PlumoraParams& params) {
+InkPipeline::FrameResult InkPipeline::drawFrame(fx::GlState& gl, const fx::FrameContext& frame,
+                                                const PlumoraParams& params, InkClock& frameClock,
+                                                bool warmUp, MainUniforms* compositeUniforms) {
   const InkSizes sizes = inkSizes(extentOf(frame.width), extentOf(frame.height));
   const FieldKey key = fieldKeyOf(params, sizes.maskW, sizes.maskH);
   // A move of the title alone keeps the fields: the composite reads them at an offset.
   FieldShift shift;
   const bool reuse =
-      cache.ahead ? !cache.dirty && key == cache.key : fieldsFollowTitle(cache, key, shift);
+      cache.builtByWarmUp ? !cache.dirty && key == cache.key : fieldsFollowTitle(cache, key, shift);
   if (!reuse && !rebuildFields(gl, key, params)) {
     reportMissingTarget("a render target of the distance fields", sizes.maskW, sizes.maskH);
     // The host's picture stays as it was; the animation keeps its pace for the next frame.
-    advanceInkClock(clock, params.flowSpeed, frame.dt, frame.newBeat);
-    ++skipped;
-    return;
+    advanceInkClock(frameClock, params.flowSpeed, frame.dt, frame.newBeat);
+    return FrameResult::kSkipped;
   }
+  if (warmUp) cache.builtByWarmUp = true;
   float lineY[4];
   InkFrameInput input = shiftedFrameInput(sizes, cache.placement, shift, lineY);
   input.dtSeconds = frame.dt;
   input.newBeat = frame.newBeat;
-  if (!renderInkFrame(gl, res, input, params, clock)) {
+  input.buildVariantsNow = warmUp;
+  input.compositeUniforms = compositeUniforms;
+  if (!renderInkFrame(gl, res, input, params, frameClock)) {
     reportMissingTarget("the turbulence render target", sizes.turbW, sizes.turbH);
+    return FrameResult::kSkipped;
+  }
+  return FrameResult::kDrawn;
+}
+
+void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
+                         const PlumoraParams& params) {
+  if (drawFrame(gl, frame, params, clock, false, nullptr) == FrameResult::kSkipped) {
     ++skipped;
     return;
   }
@@ -163,11 +175,11 @@ namespace {
 
 // The general program, drawn on two pixels with the units bound as a frame binds them: the driver
 // compiles a program per combination of target format and bound texture formats, so each
-// combination a first style switch meets is drawn once. glowSource is the texture on unit 5
-// (0 outside the neon style).
-void warmGeneral(fx::GlState& gl, InkResources& res, const MainUniforms& u, GLuint glowSource,
+// combination a first style switch meets is drawn once. glow is the texture on unit 5 (0 outside
+// the neon style).
+void warmGeneral(fx::GlState& gl, InkResources& res, const MainUniforms& u, GLuint glow,
                  bool glowPass, int width, int height) {
-  gl.bindTexture(5, glowSource);
+  gl.bindTexture(5, glow);
   gl.scissor(0, 0, 2, 2);
   res.inkMain.use();
   setMainUniforms(res.inkMain, u);
@@ -180,65 +192,49 @@ void warmGeneral(fx::GlState& gl, InkResources& res, const MainUniforms& u, GLui
 
 bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraParams& params) {
   if (width <= 0 || height <= 0) return false;
+  // The framework saves and restores the viewport around a frame; at instantiation the warm-up
+  // does, and it also puts back the framebuffer, which a frame's endFrame leaves at its target.
   GLint hostFramebuffer = 0;
   GLint hostViewport[4] = {0, 0, width, height};
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &hostFramebuffer);
   glGetIntegerv(GL_VIEWPORT, hostViewport);
 
-  const InkSizes sizes =
-      inkSizes(extentOf(static_cast<uint32_t>(width)), extentOf(static_cast<uint32_t>(height)));
-  // Odd sizes: the driver also compiles apart for power-of-two textures.
-  fx::RenderTarget frame, glowA, glowB;
-  frame.create(sizes.width, sizes.height, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE);
-  glowA.create(18, 14, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
-  glowB.create(18, 14, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  fx::FrameContext frame;
+  frame.width = static_cast<std::uint32_t>(width);
+  frame.height = static_cast<std::uint32_t>(height);
+  const InkSizes sizes = inkSizes(extentOf(frame.width), extentOf(frame.height));
+  // The frame is drawn into a target of its own. Odd glow sizes: the driver also compiles apart
+  // for power-of-two textures.
+  fx::RenderTarget target, glowA, glowB;
+  target.create(sizes.width, sizes.height, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE);
+  ensureTargetAs(glowA, &InkResources::glowA, 18, 14);
+  ensureTargetAs(glowB, &InkResources::glowB, 18, 14);
   bool warmed = false;
-  if (!frame.empty() && !glowA.empty() && !glowB.empty()) {
-    const ResolvedLook look = resolveLook(params);
-    InkFrameGeometry geometry;
-    geometry.width = sizes.width;
-    geometry.height = sizes.height;
-    geometry.aspect = sizes.aspect;
-    geometry.maskH = sizes.maskH;
-    InkClock still = clock;  // the instance's clock does not move
-    const MainUniforms u = mainUniforms(params, look, geometry, still);
-    res.mainVariants.buildNow(compositeLayers(u));
-    res.mainVariants.buildNow(backgroundLayers(u));
-    if (u.style == 5) res.mainVariants.buildNow(glowSourceLayers(u));
-
-    gl.beginFrame(frame.framebuffer);
-    const FieldKey key = fieldKeyOf(params, sizes.maskW, sizes.maskH);
-    FieldShift shift;
-    if (fieldsFollowTitle(cache, key, shift) || rebuildFields(gl, key, params)) {
-      cache.ahead = true;
-      float lineY[4];
-      const InkFrameInput input = shiftedFrameInput(sizes, cache.placement, shift, lineY);
-      if (renderInkFrame(gl, res, input, params, still)) {
-        // The frame left its textures unbound; bind them again for the general program.
-        gl.bindTexture(0, res.letterSdf.color.name);
-        gl.bindTexture(1, res.lean.color.name);
-        gl.bindTexture(2, res.depth.color.name);
-        gl.bindTexture(3, res.turbulence.color.name);
-        gl.bindTexture(4, res.open.color.name);
-        gl.bindTexture(6, u.transparent != 1 && u.grain > 0.0f ? res.paper.color.name : 0);
-        gl.bindHost(sizes.width, sizes.height);
-        warmGeneral(gl, res, u, 0, false, width, height);
-        warmGeneral(gl, res, u, glowB.color.name, false, width, height);
-        // The neon style's passes: the glow source into a half-float target, then its blur.
-        gl.bindTarget(glowA);
-        warmGeneral(gl, res, u, 0, true, width, height);
-        gl.bindTarget(glowB);
-        gl.bindTexture(5, glowA.color.name);
-        res.inkGlow.use();
-        fx::glUniform1i(res.inkGlow.uniformLocation("uSrc"), 5);
-        gl.drawFullscreen();
-        for (int unit = 6; unit >= 1; --unit) gl.bindTexture(unit, 0);
-        warmed = true;
-      }
+  if (!target.empty() && !glowA.empty() && !glowB.empty()) {
+    gl.beginFrame(target.framebuffer);
+    InkClock still = clock;  // a step of 0 s: the instance's clock does not move
+    MainUniforms u;
+    if (drawFrame(gl, frame, params, still, true, &u) == FrameResult::kDrawn) {
+      // The general program over the frame's textures, without and with a glow source, then the
+      // neon style's passes: the glow source into a half-float target and its blur.
+      const GLuint paper = (compositeLayers(u) & layer::kPaper) != 0 ? res.paper.color.name : 0;
+      bindCompositeTextures(gl, res, 0, paper);
+      gl.bindHost(sizes.width, sizes.height);
+      warmGeneral(gl, res, u, 0, false, width, height);
+      warmGeneral(gl, res, u, glowB.color.name, false, width, height);
+      gl.bindTarget(glowA);
+      warmGeneral(gl, res, u, 0, true, width, height);
+      gl.bindTarget(glowB);
+      gl.bindTexture(5, glowA.color.name);
+      res.inkGlow.use();
+      fx::glUniform1i(res.inkGlow.uniformLocation("uSrc"), 5);
+      gl.drawFullscreen();
+      unbindCompositeTextures(gl);
+      warmed = true;
     }
     gl.endFrame();
   }
-  frame.release();
+  target.release();
   glowA.release();
   glowB.release();
   fx::glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(hostFramebuffer));

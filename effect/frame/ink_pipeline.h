@@ -28,13 +28,13 @@ class InkPipeline {
   // Builds the programs and the glyph mesh objects; stops at the first failure. Marks the fields
   // dirty whatever the result. Needs the instance's GL context current.
   bool create();
-  // Readies the first frame at instantiation, for a host viewport of width x height: builds the
-  // ink_main variants of the current look and draws one whole frame of it into an offscreen
-  // target (fields built, every program met by the driver, the effect clock untouched), then
-  // draws the general program and the glow passes once on a few pixels, so neither the first
-  // frame nor the first switch to another style waits for the driver's first-draw compiles.
-  // Leaves the caller's framebuffer and viewport bound. Best effort: false when a target cannot
-  // be made (the first frame then does the work). Asks GL for the bindings it restores.
+  // Readies the first frame at instantiation, for a host viewport of width x height: draws one
+  // frame through the frame path into an offscreen target, with the ink_main variants of the
+  // current look built before it draws (fields built, every program met by the driver, the effect
+  // clock untouched), then draws the general program and the glow passes once on a few pixels,
+  // so neither the first frame nor the first switch to another style waits for the driver's
+  // first-draw compiles. Leaves the caller's framebuffer and viewport bound (asking GL for both).
+  // Best effort: false when a target cannot be made (the first frame then does the work).
   bool warm(fx::GlState& gl, int width, int height, const PlumoraParams& params);
   // Deletes every GL object the pipeline holds; safe after a failed create and safe twice.
   void release();
@@ -52,6 +52,13 @@ class InkPipeline {
   std::uint64_t skippedFrames() const { return skipped; }
 
  private:
+  enum class FrameResult { kDrawn, kSkipped };
+  // Draws one frame into the framebuffer recorded in `gl`: reuses, moves or rebuilds the fields,
+  // then runs the per-frame stage on frameClock. A skip (a target could not be made) is reported
+  // once. The warm-up marks the fields built ahead, builds the variants the frame draws before it
+  // draws, and takes the composite's uniforms in compositeUniforms (may be null).
+  FrameResult drawFrame(fx::GlState& gl, const fx::FrameContext& frame, const PlumoraParams& params,
+                        InkClock& frameClock, bool warmUp, MainUniforms* compositeUniforms);
   // Renders the coverage mask and the distance fields for key; false, drawing nothing, when one of
   // the render targets cannot be created (the fields then stay dirty).
   bool rebuildFields(fx::GlState& gl, const FieldKey& key, const PlumoraParams& params);

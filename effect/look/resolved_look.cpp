@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "effect/plumora.h"
+#include "effect/look/param_table.h"
 #include "platform/ffgl_types.h"
 
 namespace plumora {
@@ -20,6 +20,7 @@ ResolvedLook resolveLook(const PlumoraParams& params) {
   const int outline = ffOptionPosition(params.outlineOnly);
   look.outline = outline == 0 ? preset.outline != 0 : outline == 1;
   look.contourOn = preset.contour != 0;
+  look.neonGlow = preset.neonGlow;
 
   look.grain = preset.grain / 0.45f * params.grain;
   look.gloss = (2.0f * preset.gloss + (look.custom ? 0.6f : 0.0f)) * params.gloss;
@@ -47,14 +48,6 @@ ResolvedLook resolveLook(const PlumoraParams& params) {
     look.mirText = preset.mirText;
   }
   return look;
-}
-
-ResolvedLook resolveLook(std::span<const float> values) {
-  return resolveLook(paramsOf(values));
-}
-
-ResolvedLook resolveLook(const Plumora& effect) {
-  return resolveLook(paramsOf(effect));
 }
 
 }  // namespace plumora

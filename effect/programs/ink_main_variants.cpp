@@ -45,7 +45,7 @@ std::uint32_t compositeLayers(const MainUniforms& u) {
     bits |= layer::kFill;
     if (u.gloss > 0.0f) bits |= layer::kGloss;
   }
-  if (u.style == 5) bits |= layer::kNeon;
+  if (u.neonGlow == 1) bits |= layer::kNeon;
   return bits;
 }
 

@@ -25,15 +25,15 @@ void reportInstanceStarted() {
   char gl[512];
   describeCurrentGl(gl, sizeof gl);
   char line[600];
-  std::snprintf(line, sizeof line, "[REZOV] instance started on %s", gl);
+  std::snprintf(line, sizeof line, FX_LOG_PREFIX "instance started on %s", gl);
   logToHost(line);
 }
 
 void reportInstanceFailed(const char* reason) {
   char gl[512];
   describeCurrentGl(gl, sizeof gl);
-  const std::string line =
-      std::string("[REZOV] instance could not start on ") + gl + ": " + (reason ? reason : "?");
+  const std::string line = std::string(FX_LOG_PREFIX "instance could not start on ") + gl + ": " +
+                           (reason ? reason : "?");
   reportFailure(line.c_str());
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/fixed_step.h"
+
 namespace fx {
 
 namespace {
@@ -30,7 +32,7 @@ double monotonicSeconds() {
 
 double fixedTimeStep() {
   if (!fixedStepRead.load(std::memory_order_acquire)) {
-    const char* text = std::getenv("ZARUV_FIXED_DT");
+    const char* text = std::getenv(kFixedStepVariable);
     fixedStepValue.store(text != nullptr ? std::atof(text) : -1.0, std::memory_order_relaxed);
     fixedStepRead.store(true, std::memory_order_release);
   }

@@ -97,7 +97,7 @@ TEST_F(CompositeTest, TransparentBackgroundIsEmptyAwayFromTheTitleAndAlwaysPremu
   mu.contourOn = 1;
   mu.contours = 1.0f;
   mu.ghost = 1.0f;
-  mu.style = 5;
+  mu.neonGlow = 1;
   expectPremultiplied(composite(tu, mu));
 }
 
@@ -177,8 +177,8 @@ TEST_F(CompositeTest, NeonGlowRaisesAlphaAroundLettersOnTransparentBackground) {
   mu.transparent = 1;
   mu.dir = 3;
   mu.linePx = 1.0f;  // as at this frame height: the glow spreads about 8 px
-  auto picture = [&](int style, int outline) {
-    mu.style = style;
+  auto picture = [&](int neonGlow, int outline) {
+    mu.neonGlow = neonGlow;
     mu.outline = outline;
     const std::vector<uint8_t> px = composite(tu, mu);
     expectPremultiplied(px);
@@ -188,10 +188,10 @@ TEST_F(CompositeTest, NeonGlowRaisesAlphaAroundLettersOnTransparentBackground) {
     return int(pixelAt(px, kW, 32, kBoxBottom - 4)[3]);  // 4 px below a Line 1 letter
   };
   EXPECT_EQ(alphaBeside(picture(0, 0)), 0);
-  const std::vector<uint8_t> neon = picture(5, 0);
+  const std::vector<uint8_t> neon = picture(1, 0);
   EXPECT_GT(alphaBeside(neon), 8);
   EXPECT_LT(alphaBeside(neon), 255);
-  EXPECT_GT(alphaBeside(picture(5, 1)), 8) << "the glow is drawn in outline mode too";
+  EXPECT_GT(alphaBeside(picture(1, 1)), 8) << "the glow is drawn in outline mode too";
 
   // The glow comes from the lines drawn: none where no line is near (no haze box)...
   EXPECT_EQ(pixelAt(neon, kW, 1, kH - 1)[3], 0) << "far from every line";

@@ -81,8 +81,8 @@ class CompositeVariantsTest : public fx::test::GlTest {
   // for the comparisons: both ways draw with the same values).
   MainUniforms currentUniforms(double time = 2.5) {
     const InkFrameGeometry geometry = test::placedGeometry(effect, kW, kH);
-    const InkParams params = inkParamsOf(effect);
-    const ResolvedLook look = resolveLook(effect);
+    const PlumoraParams params = paramsOf(effect);
+    const ResolvedLook look = resolveLook(params);
     InkClock clock;
     clock.time = time;
     clock.envelope = 1.0f;

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,7 +12,6 @@
 #include "effect/plumora.h"
 #include "gl/gl_loader.h"
 #include "host/headless_gl.h"
-#include "host/png_image.h"
 #include "shell/framework/frame_context.h"
 
 namespace plumora {
@@ -141,58 +138,6 @@ TEST_F(FieldShiftFrameTest, AMovedTitleLooksLikeARebuiltOne) {
     // Resampling the fields between texels changes less than moving the title half a pixel.
     EXPECT_LE(d.mean, 0.5 * half.mean);
   }
-}
-
-// Not a check: prints the difference between moved and rebuilt pictures at 1920 x 1080 over a
-// sweep of positions in a few styles (run with --gtest_also_run_disabled_tests; with
-// PLUMORA_SHIFT_PICTURES=<folder> it also writes both pictures of each case there).
-TEST_F(FieldShiftFrameTest, DISABLED_MeasureTheDifferenceAt1080p) {
-  stop();
-  start(1920, 1080);
-  const float styles[] = {0.0f, 1.0f, 2.0f, 5.0f, 6.0f};
-  const float offsets[][2] = {{0.003f, 0.0f},   {-0.0137f, 0.0f}, {0.04f, 0.0f},
-                              {-0.04f, 0.021f}, {0.0f, -0.033f},  {0.0711f, 0.0f}};
-  Difference worst;
-  double meanSum = 0.0;
-  double halfSum = 0.0;
-  int count = 0;
-  for (float style : styles) {
-    effect.setFloatParameter(Plumora::kStyle, style);
-    for (const auto& o : offsets) {
-      effect.setFloatParameter(Plumora::kPositionX, 0.5f);
-      effect.setFloatParameter(Plumora::kPositionY, 0.5f);
-      rebuiltFrame();
-      effect.setFloatParameter(Plumora::kPositionX, 0.5f + o[0]);
-      effect.setFloatParameter(Plumora::kPositionY, 0.5f + o[1]);
-      const uint64_t before = rebuilds();
-      const std::vector<uint8_t> moved = frame();
-      EXPECT_EQ(rebuilds(), before);
-      const std::vector<uint8_t> rebuilt = rebuiltFrame();
-      const Difference d = differenceOf(moved, rebuilt);
-      if (const char* folder = std::getenv("PLUMORA_SHIFT_PICTURES")) {
-        const std::string name = std::string(folder) + "/style" +
-                                 std::to_string(static_cast<int>(style)) + "_" +
-                                 std::to_string(count);
-        fx::host::writePng(name + "_moved.png", 1920, 1080, moved.data());
-        fx::host::writePng(name + "_rebuilt.png", 1920, 1080, rebuilt.data());
-      }
-      effect.setFloatParameter(Plumora::kPositionX, 0.5f + o[0] + 0.5f / 1920.0f);
-      const Difference half = differenceOf(rebuiltFrame(), rebuilt);
-      std::printf(
-          "style %.0f offset %+.4f %+.4f: max %d mean %.5f; rebuilt half a px apart: max %d "
-          "mean %.5f\n",
-          static_cast<double>(style), static_cast<double>(o[0]), static_cast<double>(o[1]), d.max,
-          d.mean, half.max, half.mean);
-      halfSum += half.mean;
-      worst.max = std::max(worst.max, d.max);
-      worst.mean = std::max(worst.mean, d.mean);
-      meanSum += d.mean;
-      ++count;
-    }
-  }
-  std::printf(
-      "over %d pictures: max %d, worst mean %.5f, mean of means %.5f (half a px apart: %.5f)\n",
-      count, worst.max, worst.mean, meanSum / count, halfSum / count);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The ink pipeline's GL objects: the eight programs built in order with the first failure stopping
-// the rest, the targets a frame creates (formats, sizes, filters), and release of every object.
+// The ink pipeline's GL objects: the programs of kInkPrograms built in order with the first
+// failure stopping the rest, the targets a frame creates (formats and filters of kInkTargets,
+// sizes), and release of every object.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "effect/frame/ink_pipeline.h"
 #include "effect/plumora.h"
@@ -46,44 +48,42 @@ class GpuResourcesTest : public ::testing::Test {
   Plumora effect;
 };
 
-std::array<fx::ShaderProgram*, 10> programsOf(InkResources& res) {
-  return {&res.inkMask,  &res.inkSeed, &res.inkJfa,  &res.inkSdf,  &res.inkReach0,
-          &res.inkReach, &res.inkLean, &res.inkTurb, &res.inkMain, &res.inkGlow};
-}
-
 TEST_F(GpuResourcesTest, AFailedProgramStopsTheRestAndReleaseDeletesWhatWasBuilt) {
-  const char* const names[] = {"ink_mask",  "ink_seed", "ink_jfa",  "ink_sdf",  "ink_reach0",
-                               "ink_reach", "ink_lean", "ink_turb", "ink_main", "ink_glow"};
   const char* broken =
       "#version 410 core\nout vec4 fragColor;\nvoid main() { fragColor = oops; }\n";
-  for (int failing = 0; failing < 10; ++failing) {
-    SCOPED_TRACE(names[failing]);
+  constexpr std::size_t kCount = std::size(kInkPrograms);
+  for (std::size_t failing = 0; failing < kCount; ++failing) {
+    const InkProgram& entry = kInkPrograms[failing];
+    // A source shared with an earlier program fails there first.
+    bool shared = false;
+    for (std::size_t i = 0; i < failing; ++i)
+      shared = shared || kInkPrograms[i].source == entry.source;
+    if (shared) continue;
+    SCOPED_TRACE(entry.name);
     InkProgramSources sources = defaultInkProgramSources();
-    const char** slots[] = {
-        &sources.inkMask,  &sources.inkSeed, &sources.inkJfa,  &sources.inkSdf,  &sources.inkReach0,
-        &sources.inkReach, &sources.inkLean, &sources.inkTurb, &sources.inkMain, &sources.inkGlow};
-    *slots[failing] = broken;
+    sources.*entry.source = broken;
     InkResources res;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(createInkResources(res, sources));
     const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(printed.rfind(std::string("[REZOV] shader ") + names[failing] + " failed:\n", 0), 0u)
+    EXPECT_EQ(printed.rfind(std::string("[REZOV] shader ") + entry.name + " failed:\n", 0), 0u)
         << printed;
-    const auto programs = programsOf(res);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(programs[i]->program() != 0, i < failing) << names[i];
+    for (std::size_t i = 0; i < kCount; ++i) {
+      EXPECT_EQ((res.*kInkPrograms[i].program).program() != 0, i < failing) << kInkPrograms[i].name;
+    }
     EXPECT_EQ(res.mesh.vertexArray, 0u);
     EXPECT_EQ(res.mesh.buffer, 0u);
 
     releaseInkResources(res);
     releaseInkResources(res);
-    for (fx::ShaderProgram* p : programs) EXPECT_EQ(p->program(), 0u);
+    for (const InkProgram& p : kInkPrograms) EXPECT_EQ((res.*p.program).program(), 0u) << p.name;
   }
 }
 
 TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObject) {
   ASSERT_TRUE(effect.createGpuResources());
   InkResources& res = effect.pipeline().resources();
-  for (fx::ShaderProgram* p : programsOf(res)) EXPECT_NE(p->program(), 0u);
+  for (const InkProgram& p : kInkPrograms) EXPECT_NE((res.*p.program).program(), 0u) << p.name;
   EXPECT_NE(res.mesh.vertexArray, 0u);
   // No texture before the first frame.
   EXPECT_TRUE(res.coverageMask.empty() && res.turbulence.empty());
@@ -95,22 +95,19 @@ TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObjec
     fx::RenderTarget* target;
     GLenum format;
     int width, height;
-    GLenum filter = GL_LINEAR;
+    GLenum filter;
   };
-  // The scratch targets of the rebuild stay for the next rebuild at this size.
-  const Expected persistent[] = {
-      {"coverage mask", &res.coverageMask, GL_RGBA8, 640, 360},
-      {"letter distance field", &res.letterSdf, GL_RG16F, 640, 360},
-      {"reach", &res.reach, GL_RGBA16F, 640, 360},
-      {"depth", &res.depth, GL_RG16F, 640, 360},
-      {"lean", &res.lean, GL_RGBA16F, 640, 360},
-      {"open-side flags", &res.open, GL_RGBA8, 640, 360},
-      {"turbulence", &res.turbulence, GL_RGBA16F, 320, 405},
-      {"seed A", &res.seedA, GL_RG32F, 640, 360, GL_NEAREST},
-      {"seed B", &res.seedB, GL_RG32F, 640, 360, GL_NEAREST},
-      {"reach scratch", &res.reachScratch, GL_RGBA16F, 640, 360, GL_NEAREST},
-      {"lean scratch", &res.leanScratch, GL_RGBA16F, 640, 360, GL_NEAREST},
-  };
+  // The field and turbulence targets, as their table rows say; the scratch targets of the rebuild
+  // stay for the next rebuild at this size.
+  std::vector<Expected> persistent;
+  for (const InkTarget& t : kInkTargets) {
+    if (t.size == TargetSize::kMask) {
+      persistent.push_back({t.name, &(res.*t.target), t.format, 640, 360, t.filter});
+    } else if (t.size == TargetSize::kTurbulence) {
+      persistent.push_back({t.name, &(res.*t.target), t.format, 320, 405, t.filter});
+    }
+  }
+  ASSERT_EQ(persistent.size(), 11u) << "six fields, four scratch targets, the turbulence";
   auto getTexParameteriv =
       reinterpret_cast<GetTexParameterivFn>(fx::resolveGlProc("glGetTexParameteriv"));
   auto isTexture = reinterpret_cast<IsNameFn>(fx::resolveGlProc("glIsTexture"));
@@ -135,7 +132,7 @@ TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObjec
   EXPECT_EQ(effect.pipeline().fieldCache().placement.loadedFont, 7);
 
   effect.releaseGpuResources();
-  for (fx::ShaderProgram* p : programsOf(res)) EXPECT_EQ(p->program(), 0u);
+  for (const InkProgram& p : kInkPrograms) EXPECT_EQ((res.*p.program).program(), 0u) << p.name;
   EXPECT_EQ(res.mesh.vertexArray, 0u);
   EXPECT_EQ(res.atlas.texture.name, 0u);
   EXPECT_EQ(effect.pipeline().fieldCache().placement.loadedFont, -1);

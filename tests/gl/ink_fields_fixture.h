@@ -278,7 +278,7 @@ class InkPassFixture : public ::testing::Test {
     gl.bindTexture(2, depth.name);
     gl.bindTexture(3, turbulence.color.name);
     gl.bindTexture(4, open.name);
-    if (u.style == 5) {
+    if (u.neonGlow == 1) {
       EXPECT_TRUE(renderNeonGlow(gl, mainProgram, glowProgram, glowA, glowB, kW, kH, u));
       gl.bindHost(kW, kH);
     }
@@ -315,9 +315,9 @@ class InkPassFixture : public ::testing::Test {
   // `time` is the effect time the turbulence was drawn at.
   MainUniforms plainMain(const TurbUniforms& tu, double time = 1.0) const {
     MainUniforms u;
-    u.l = 0.3f / tu.freq;
+    u.turbScale = 0.3f / tu.freq;
     u.thresh = 1.395f;
-    u.erode = 4.0f * u.l / 0.13f;
+    u.erode = 4.0f * u.turbScale / 0.13f;
     u.aspect = tu.aspect;
     InkClock clock;
     clock.time = time;

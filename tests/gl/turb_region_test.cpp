@@ -65,7 +65,7 @@ TEST_F(TurbRegionTest, ThePictureIgnoresEveryTexelOutsideTheRegion) {
          u.contours = 1.0f;
          u.contourAxis = 0.65f;
        }},
-      {"neon glow", 0, [](MainUniforms& u) { u.style = 5; }},
+      {"neon glow", 0, [](MainUniforms& u) { u.neonGlow = 1; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -29,10 +29,14 @@ namespace {
 
 using test::Member;
 
-// Texture units of the composite's samplers and its pass switch, fixed by the pipeline.
-const std::pair<const char*, int> kMainSamplers[] = {
-    {"uSdf", 0},  {"uReach", 1}, {"uDepth", 2},   {"uTurb", 3}, {"uOpen", 4},
-    {"uGlow", 5}, {"uPaper", 6}, {"uGlowPass", 0}};  // the composite itself, not a glow pass
+// Texture units of the composite's samplers, and its pass switch: the composite itself, not a
+// glow pass.
+std::vector<std::pair<std::string, int>> mainSamplers() {
+  std::vector<std::pair<std::string, int>> samplers;
+  for (const SamplerUnit& s : kCompositeSamplers) samplers.emplace_back(s.name, s.unit);
+  samplers.emplace_back("uGlowPass", 0);
+  return samplers;
+}
 
 // Prints raw components as floats and as integers, whichever the reader needs.
 std::string describe(const void* bytes, std::size_t count) {
@@ -70,11 +74,11 @@ void expectUploaded(unsigned program, const Record& record, const std::vector<Me
   for (const std::string& active : fx::test::activeUniforms(program)) {
     bool known = false;
     for (const Member& m : members) known = known || m.name == active;
-    for (const auto& [sampler, unit] : kMainSamplers) {
+    for (const auto& [sampler, unit] : mainSamplers()) {
       if (active != sampler) continue;
       known = true;
       std::uint32_t value[4] = {};
-      ASSERT_EQ(fx::test::readUniform(program, sampler, value), 1);
+      ASSERT_EQ(fx::test::readUniform(program, sampler.c_str(), value), 1);
       EXPECT_EQ(static_cast<int>(value[0]), unit) << sampler;
     }
     EXPECT_TRUE(known) << "the program uses " << active << ", which no record member sets";
@@ -157,8 +161,8 @@ TEST_F(UniformUploadTest, AFrameUploadsTheComputedRecordsUnderTheirOwnNames) {
 
     advanceInkClock(clock, effect.param(Plumora::kFlowSpeed), kDt, true);
     const InkFrameGeometry geometry = test::placedGeometry(effect, gl->width(), gl->height());
-    const InkParams params = inkParamsOf(effect);
-    const ResolvedLook look = resolveLook(effect);
+    const PlumoraParams params = paramsOf(effect);
+    const ResolvedLook look = resolveLook(params);
 
     InkResources& res = effect.pipeline().resources();
     expectUploaded(res.inkTurb.program(), turbUniforms(params, look, geometry, clock),

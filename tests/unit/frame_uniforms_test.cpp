@@ -26,24 +26,24 @@ InkFrameGeometry geometryOf(int width, int height) {
 // One row: a change to the default parameters / look, and the expected values.
 struct UniformCase {
   const char* what;
-  std::function<void(InkParams&, ResolvedLook&)> change;
-  float l, erode, thresh, gain, warp, freq, streams;
+  std::function<void(PlumoraParams&, ResolvedLook&)> change;
+  float turbScale, erode, thresh, gain, warp, freq, streams;
 };
 
 TEST(FrameUniformsTest, InkShapingValuesFollowTheParameters) {
   const UniformCase cases[] = {
-      {"defaults", [](InkParams&, ResolvedLook&) {}, 0.0129310f, 0.397878f, 1.395f, 0.62f, 2.28f,
-       23.2f, 2.6f},
-      {"outline", [](InkParams&, ResolvedLook& l) { l.outline = true; }, 0.0129310f, 0.397878f,
+      {"defaults", [](PlumoraParams&, ResolvedLook&) {}, 0.0129310f, 0.397878f, 1.395f, 0.62f,
+       2.28f, 23.2f, 2.6f},
+      {"outline", [](PlumoraParams&, ResolvedLook& l) { l.outline = true; }, 0.0129310f, 0.397878f,
        1.645f, 0.496f, 2.28f, 23.2f, 2.6f},
-      {"Streams 0", [](InkParams& p, ResolvedLook&) { p.streams = 0.0f; }, 0.025f,
+      {"Streams 0", [](PlumoraParams& p, ResolvedLook&) { p.streams = 0.0f; }, 0.025f,
        4.0f * 0.025f / 0.13f, 1.395f, 0.62f, 2.28f, 12.0f, 1.2f},
-      {"Streams 1", [](InkParams& p, ResolvedLook&) { p.streams = 1.0f; }, 0.3f / 28.0f,
+      {"Streams 1", [](PlumoraParams& p, ResolvedLook&) { p.streams = 1.0f; }, 0.3f / 28.0f,
        4.0f * 0.3f / 28.0f / 0.13f, 1.395f, 0.62f, 2.28f, 28.0f, 3.2f},
-      {"Size at the erosion floor", [](InkParams& p, ResolvedLook&) { p.size = 0.005f; },
+      {"Size at the erosion floor", [](PlumoraParams& p, ResolvedLook&) { p.size = 0.005f; },
        0.0129310f, 4.0f * 0.0129310f / 0.01f, 1.395f, 0.62f, 2.28f, 23.2f, 2.6f},
       {"Droplets 1, Sharpness 0, Wobble 0",
-       [](InkParams& p, ResolvedLook&) {
+       [](PlumoraParams& p, ResolvedLook&) {
          p.droplets = 1.0f;
          p.sharpness = 0.0f;
          p.wobble = 0.0f;
@@ -53,12 +53,12 @@ TEST(FrameUniformsTest, InkShapingValuesFollowTheParameters) {
   const InkFrameGeometry g = geometryOf(1920, 1080);
   for (const UniformCase& c : cases) {
     SCOPED_TRACE(c.what);
-    InkParams p;
+    PlumoraParams p;
     ResolvedLook look;
     c.change(p, look);
     const TurbUniforms t = turbUniforms(p, look, g, InkClock{});
     const MainUniforms m = mainUniforms(p, look, g, InkClock{});
-    EXPECT_NEAR(m.l, c.l, 1e-6f);
+    EXPECT_NEAR(m.turbScale, c.turbScale, 1e-6f);
     EXPECT_NEAR(m.erode, c.erode, 1e-5f * c.erode);
     EXPECT_NEAR(m.thresh, c.thresh, 1e-6f);
     EXPECT_NEAR(t.gain, c.gain, 1e-6f);
@@ -89,7 +89,7 @@ TEST(FrameUniformsTest, ErosionAndInkHeightFollowTheFittedCapHeight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    InkParams p;
+    PlumoraParams p;
     p.size = c.size;
     InkFrameGeometry g = geometryOf(1920, 1080);
     g.lineY[0] = c.capBottom;
@@ -117,7 +117,7 @@ TEST(FrameUniformsTest, PixelSizedValuesFollowTheFrameHeight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "H " << c.height);
-    InkParams p;
+    PlumoraParams p;
     p.lineWidth = c.lineWidth;
     const MainUniforms m = mainUniforms(p, ResolvedLook{}, geometryOf(640, c.height), InkClock{});
     EXPECT_NEAR(m.linePx, c.linePx, 1e-5f);
@@ -126,7 +126,7 @@ TEST(FrameUniformsTest, PixelSizedValuesFollowTheFrameHeight) {
 }
 
 TEST(FrameUniformsTest, SharedValuesAgreeBetweenThePassesAndFrameDataIsPassedOn) {
-  InkParams p;
+  PlumoraParams p;
   p.seed = 10.0f;
   p.direction = 2.49f;
   InkFrameGeometry g = geometryOf(1280, 720);
@@ -170,7 +170,7 @@ TEST(FrameUniformsTest, SharedValuesAgreeBetweenThePassesAndFrameDataIsPassedOn)
 
 TEST(FrameUniformsTest, LookIsUploadedWithColoursInUniformOrder) {
   ResolvedLook look;
-  look.style = 5;
+  look.neonGlow = true;
   look.mirror = true;
   look.contourOn = true;
   look.transparent = true;
@@ -182,8 +182,8 @@ TEST(FrameUniformsTest, LookIsUploadedWithColoursInUniformOrder) {
   for (int i = 0; i < 8; ++i) {
     *colors[i] = Rgb{i * 0.1f, i * 0.1f + 0.01f, i * 0.1f + 0.02f};
   }
-  const MainUniforms m = mainUniforms(InkParams{}, look, geometryOf(640, 360), InkClock{});
-  EXPECT_EQ(m.style, 5);
+  const MainUniforms m = mainUniforms(PlumoraParams{}, look, geometryOf(640, 360), InkClock{});
+  EXPECT_EQ(m.neonGlow, 1);
   EXPECT_EQ(m.mirror, 1);
   EXPECT_EQ(m.outline, 0);
   EXPECT_EQ(m.contourOn, 1);
@@ -222,7 +222,7 @@ TEST(InkClockTest, BeatSetsEnvelopeAndDecaysItInTheSameFrame) {
 TEST(InkClockTest, FlowSpeedZeroFreezesTheClockAndTheTimeUniforms) {
   InkClock clock{3.0, 0.0f};
   const InkFrameGeometry g = geometryOf(640, 360);
-  InkParams p;
+  PlumoraParams p;
   p.flowSpeed = 0.0f;
   const TurbUniforms before = turbUniforms(p, ResolvedLook{}, g, clock);
   for (int i = 0; i < 5; ++i) {
@@ -310,7 +310,7 @@ TEST(InkClockTest, LatticeShiftReducesByWholePeriodsIntoTheCentredRange) {
 // 30. The first period gets no shift at all, so the first minute is drawn as it always was.
 TEST(InkClockTest, ThirtyDaysOnTheClockStillStepSmoothly) {
   const InkFrameGeometry g = geometryOf(640, 360);
-  InkParams p;
+  PlumoraParams p;
   const float dt = 1.0f / 60.0f;
   const double step = static_cast<double>(p.flowSpeed) * static_cast<double>(dt);
   const std::vector<long double> rates = shiftRates();

@@ -52,7 +52,7 @@ TEST(InkMainVariants, TheKeyHoldsExactlyTheLayersTheUniformsSwitchOn) {
        kRise | kDrops | kGlowPass, kPaper},
       {"outline: no fill, no gloss", [](MainUniforms& u) { u.outline = 1, u.gloss = 0.4f; },
        kRise | kDrops | kPaper | kOutline, kRise | kDrops | kGlowPass, kPaper},
-      {"neon", [](MainUniforms& u) { u.style = 5, u.outline = 1, u.mirror = 1; },
+      {"neon", [](MainUniforms& u) { u.neonGlow = 1, u.outline = 1, u.mirror = 1; },
        kRise | kDrops | kPaper | kOutline | kMirror | kNeon, kRise | kDrops | kGlowPass, kPaper},
   };
   for (const Case& c : cases) {

@@ -90,10 +90,10 @@ constexpr int kFrameHeight = 1080;
 // placement that stays fixed (it depends on the font atlas, which needs GL).
 Snapshot frameSnapshot(const Plumora& effect) {
   const InkSizes sizes = inkSizes(kFrameWidth, kFrameHeight);
-  const InkParams params = inkParamsOf(effect);
+  const PlumoraParams params = paramsOf(effect);
   InkClock clock;
   advanceInkClock(clock, params.flowSpeed, 1.0f / 60.0f, true);
-  const ResolvedLook look = resolveLook(effect);
+  const ResolvedLook look = resolveLook(params);
 
   InkFrameGeometry geometry = frameGeometryOf(sizes);
   // A title that fits the frame: its cap height in frame heights is "Size" itself, so the ink
@@ -106,10 +106,10 @@ Snapshot frameSnapshot(const Plumora& effect) {
   addWords(s, "turb", turbUniforms(params, look, geometry, clock), turbMembers());
   addWords(s, "main", mainUniforms(params, look, geometry, clock), mainMembers());
 
-  const FieldKey key = fieldKeyOf(effect, sizes.maskW, sizes.maskH);
+  const FieldKey key = fieldKeyOf(params, sizes.maskW, sizes.maskH);
   addWords(s, "key", key, keyMembers());
 
-  const fx::TitleInput title = titleInputOf(effect, sizes.maskW, sizes.maskH);
+  const fx::TitleInput title = titleInputOf(params, sizes.maskW, sizes.maskH);
   s["title.line1"] = std::string(title.line1);
   s["title.line2"] = std::string(title.line2);
   s["title.font"] = bytesOf(title.font);
@@ -205,18 +205,17 @@ std::vector<WiringCase> wiringCases() {
        {},
        // Its line1 has the blue of "Mono Splash"'s.
        plus(without(allColors, "main.uLine1"),
-            {"main.uLine1[0]", "main.uLine1[1]", "main.uStyle", "main.uMirror", "main.uOutline",
-             "main.uThresh", "turb.uGain", "main.uGrain"})},
+            {"main.uLine1[0]", "main.uLine1[1]", "main.uMirror", "main.uOutline", "main.uThresh",
+             "turb.uGain", "main.uGrain"})},
+      {"Style", 2, nullptr, {}, plus(allColors, {"main.uContourOn", "main.uGloss", "main.uGrain"})},
+      // "Neon Outline", the one preset with the glow.
       {"Style",
-       2,
+       5,
        nullptr,
        {},
-       plus(allColors, {"main.uStyle", "main.uContourOn", "main.uGloss", "main.uGrain"})},
-      {"Style",
-       kCustom,
-       nullptr,
-       {},
-       plus(allColors, {"main.uStyle", "main.uGloss", "main.uGrain"})},
+       plus(allColors, {"main.uNeonGlow", "main.uMirror", "main.uOutline", "main.uThresh",
+                        "turb.uGain", "main.uGrain"})},
+      {"Style", kCustom, nullptr, {}, plus(allColors, {"main.uGloss", "main.uGrain"})},
       {"Splash Height", 0.8f, nullptr, {}, {"main.uSplash"}},
       {"Streams", 0.3f, nullptr, {}, {"turb.uFreq", "main.uL", "main.uErode", "main.uStreams"}},
       {"Wobble", 0.4f, nullptr, {}, {"turb.uWarp"}},

@@ -31,6 +31,11 @@ std::vector<float> defaultValues() {
   return v;
 }
 
+// Resolves the look from bare values by host index, as a host that set them would see it.
+ResolvedLook resolveLookOf(const std::vector<float>& values) {
+  return plumora::resolveLook(plumora::paramsOf(values));
+}
+
 void expectColor(const Rgb& actual, const Rgb& expected, const char* what) {
   EXPECT_FLOAT_EQ(actual.r, expected.r) << what;
   EXPECT_FLOAT_EQ(actual.g, expected.g) << what;
@@ -38,7 +43,7 @@ void expectColor(const Rgb& actual, const Rgb& expected, const char* what) {
 }
 
 TEST(ResolveLook, DefaultsGiveMonoSplash) {
-  const ResolvedLook look = plumora::resolveLook(defaultValues());
+  const ResolvedLook look = resolveLookOf(defaultValues());
   EXPECT_EQ(look.style, 0);
   EXPECT_FALSE(look.mirror);
   EXPECT_FALSE(look.outline);
@@ -55,7 +60,7 @@ TEST(ResolveLook, EveryPresetRowResolvesToItsOwnValues) {
   for (int style = 0; style < plumora::kStylePresetCount - 1; ++style) {
     std::vector<float> v = defaultValues();
     v[Plumora::kStyle] = static_cast<float>(style);
-    const ResolvedLook look = plumora::resolveLook(v);
+    const ResolvedLook look = resolveLookOf(v);
     const plumora::StylePreset& p = plumora::kStylePresets[style];
     SCOPED_TRACE(p.name);
     EXPECT_EQ(look.presetIndex, style);
@@ -95,7 +100,7 @@ TEST(ResolveLook, SwitchOverrides) {
     v[Plumora::kStyle] = c.style;
     v[Plumora::kMirrorCopy] = c.mirrorCopy;
     v[Plumora::kOutlineOnly] = c.outlineOnly;
-    const ResolvedLook look = plumora::resolveLook(v);
+    const ResolvedLook look = resolveLookOf(v);
     EXPECT_EQ(look.mirror, c.mirror) << c.style << " " << c.mirrorCopy;
     EXPECT_EQ(look.outline, c.outline) << c.style << " " << c.outlineOnly;
   }
@@ -105,7 +110,7 @@ TEST(ResolveLook, CustomBackgroundChangesOnlyTheBackground) {
   std::vector<float> v = defaultValues();
   v[Plumora::kStyle] = 3;  // Blood
   v[Plumora::kBackground] = 2;
-  const ResolvedLook look = plumora::resolveLook(v);
+  const ResolvedLook look = resolveLookOf(v);
   expectColor(look.bg, {0.04f, 0.04f, 0.04f}, "bg");
   expectColor(look.text1, plumora::kStylePresets[3].text1, "text1");
   expectColor(look.ink2, plumora::kStylePresets[3].ink2, "ink2");
@@ -116,7 +121,7 @@ TEST(ResolveLook, CustomBackgroundChangesOnlyTheBackground) {
 TEST(ResolveLook, CustomStyleTakesEveryColourFromTheParameters) {
   std::vector<float> v = defaultValues();
   v[Plumora::kStyle] = 7;
-  const ResolvedLook look = plumora::resolveLook(v);
+  const ResolvedLook look = resolveLookOf(v);
   EXPECT_TRUE(look.custom);
   expectColor(look.bg, {0.04f, 0.04f, 0.04f}, "bg even with Style Color");
   expectColor(look.text1, {0.85f, 0.85f, 0.85f}, "text1");
@@ -133,11 +138,11 @@ TEST(ResolveLook, CustomStyleTakesEveryColourFromTheParameters) {
 TEST(ResolveLook, TransparentStillResolvesABackgroundColour) {
   std::vector<float> v = defaultValues();
   v[Plumora::kBackground] = 1;
-  ResolvedLook look = plumora::resolveLook(v);
+  ResolvedLook look = resolveLookOf(v);
   EXPECT_TRUE(look.transparent);
   expectColor(look.bg, {0.035f, 0.035f, 0.035f}, "preset bg");
   v[Plumora::kStyle] = 7;
-  look = plumora::resolveLook(v);
+  look = resolveLookOf(v);
   EXPECT_TRUE(look.transparent);
   expectColor(look.bg, {0.04f, 0.04f, 0.04f}, "parameter bg");
 }
@@ -145,14 +150,14 @@ TEST(ResolveLook, TransparentStillResolvesABackgroundColour) {
 TEST(ResolveLook, StyleNumberIsKeptButThePresetRowIsClamped) {
   std::vector<float> v = defaultValues();
   v[Plumora::kStyle] = 6.5f;  // option 7
-  EXPECT_EQ(plumora::resolveLook(v).style, 7);
+  EXPECT_EQ(resolveLookOf(v).style, 7);
   v[Plumora::kStyle] = 11.0f;
-  const ResolvedLook look = plumora::resolveLook(v);
+  const ResolvedLook look = resolveLookOf(v);
   EXPECT_EQ(look.style, 11);
   EXPECT_EQ(look.presetIndex, 7);
   EXPECT_FALSE(look.custom);
   v[Plumora::kStyle] = -3.0f;
-  EXPECT_EQ(plumora::resolveLook(v).presetIndex, 0);
+  EXPECT_EQ(resolveLookOf(v).presetIndex, 0);
 }
 
 }  // namespace

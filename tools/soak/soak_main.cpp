@@ -27,6 +27,7 @@
 #include "host/headless_gl.h"
 #include "host/host_state.h"
 #include "host/plugin_module.h"
+#include "platform/fixed_step.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
     self.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     o.plugin = self.substr(0, self.rfind('/') + 1) + "Plumora.so";
   }
-  setenv("ZARUV_FIXED_DT", "0.016666667", 1);  // the animation advances 1/60 s per frame
+  setenv(fx::kFixedStepVariable, "0.016666667", 1);  // the animation advances 1/60 s per frame
 
   fx::host::HeadlessGl gl;
   if (!gl.create(16, 16)) {

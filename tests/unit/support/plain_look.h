@@ -13,11 +13,11 @@ inline MainUniforms plainLook() {
   u.drops = 0.35f;
   u.grain = 0.3f;
   u.outline = 0;
-  u.style = 0;
+  u.neonGlow = 0;
   u.splash = 0.275f;
   u.reveal = 1.0f;
   u.streams = 2.6f;
-  u.l = 0.3f / 23.2f;
+  u.turbScale = 0.3f / 23.2f;
   u.thresh = 1.395f;
   u.aspect = 16.0f / 9.0f;
   u.maskH = 1080.0f;
