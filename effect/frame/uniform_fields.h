@@ -56,10 +56,10 @@ constexpr UniformType uniformTypeOf() {
 }
 
 // A row of a record's table: the member (a path such as timeShifts.dropT), its uniform name.
-#define PLUMORA_UNIFORM_FIELD(Record, member, uniform)                                          \
-  UniformField {                                                                                \
+#define PLUMORA_UNIFORM_FIELD(Record, member, uniform)                                       \
+  UniformField {                                                                             \
     uniform, uniformTypeOf<std::remove_cvref_t<decltype(std::declval<Record&>().member)>>(), \
-        offsetof(Record, member)                                                                \
+        offsetof(Record, member)                                                             \
   }
 
 // clang-format off
@@ -134,13 +134,13 @@ struct SamplerUnit {
 
 // Unit order is the binding order of bindCompositeTextures: the five fields, the glow, the paper.
 inline constexpr SamplerUnit kCompositeSamplers[] = {
-    {"uSdf", 0},   // letter distance field
-    {"uReach", 1}, // the leaned reach (the lean target)
-    {"uDepth", 2}, // depth
-    {"uTurb", 3},  // turbulence
-    {"uOpen", 4},  // open-side flags
-    {"uGlow", 5},  // the blurred neon glow (0 outside that style)
-    {"uPaper", 6}, // paper (0 when the look has none)
+    {"uSdf", 0},    // letter distance field
+    {"uReach", 1},  // the leaned reach (the lean target)
+    {"uDepth", 2},  // depth
+    {"uTurb", 3},   // turbulence
+    {"uOpen", 4},   // open-side flags
+    {"uGlow", 5},   // the blurred neon glow (0 outside that style)
+    {"uPaper", 6},  // paper (0 when the look has none)
 };
 
 }  // namespace plumora
