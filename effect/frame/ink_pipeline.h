@@ -1,6 +1,7 @@
 // The ink pipeline of one Plumora instance: its GPU resources, the field rebuild (coverage mask,
-// seeds, jump flood, letter distance field, reach and depth textures) and the hand-over to the
-// per-frame turbulence and composite stage. It reads the effect's parameters only through the
+// seeds, jump flood, letter distance field, reach, depth, lean and open-side textures) or the
+// move of the fields with the title, and the hand-over to the per-frame turbulence and composite
+// stage (renderInkFrame). It reads the effect's parameters only through the
 // snapshot it is handed with each frame.
 #pragma once
 

@@ -3,7 +3,8 @@
 // program (every switch on) is always ready and draws whatever a variant would, bit for bit; a
 // variant replaces it only once the driver has finished building it, so no frame waits for a
 // compile. With KHR_parallel_shader_compile variants are built in the background as frames ask for
-// them; without it only at instantiation (prepare), since a build on a frame would stall it.
+// them; without it only at instantiation (buildNow, from the warm-up), since a build on a frame
+// would stall it.
 #pragma once
 
 #include <array>

@@ -179,7 +179,7 @@ TEST_F(CompositeVariantsTest, FastCompositeEqualsTheGeneralProgramInEveryLookAnd
     const Change* change;
   };
   std::vector<Case> cases;
-  for (int style = 0; style < 8; ++style) {
+  for (int style = 0; style < kStylePresetCount; ++style) {
     if (style != 5) cases.push_back({"centred", 0.5f, 0.5f, 0.5f, style, &asStyled});
   }
   for (const Change& change : changes) {

@@ -230,6 +230,9 @@ TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
   // The default title's quads span about a third of the mask height.
   const Case cases[] = {
       {1920, 1080, 9, 13, 11, 13}, {1280, 720, 8, 11, 9, 13}, {640, 480, 8, 11, 9, 12}};
+  // The fields do not depend on the ink's direction: with "No Ink" the frame around the rebuild
+  // draws no turbulence and a composite over the letters alone.
+  effect.setFloatParameter(Plumora::kDirection, 3.0f);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     frame(c.width, c.height);
@@ -241,9 +244,8 @@ TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
     EXPECT_EQ(n.reachPasses, c.column);
     EXPECT_EQ(n.depthPasses, c.depth);
     EXPECT_EQ(n.leanPasses, c.lean);
+    if (c.width == 1920) EXPECT_EQ(n.total(), 49);
   }
-  frame(1920, 1080);
-  EXPECT_EQ(cache().lastRebuild.total(), 49);
 }
 
 TEST_F(FieldRebuildTest, EmptyTitleDrawsNoGlyphsAndKeepsThePlacement) {
