@@ -244,7 +244,9 @@ TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
     EXPECT_EQ(n.reachPasses, c.column);
     EXPECT_EQ(n.depthPasses, c.depth);
     EXPECT_EQ(n.leanPasses, c.lean);
-    if (c.width == 1920) EXPECT_EQ(n.total(), 49);
+    if (c.width == 1920) {
+      EXPECT_EQ(n.total(), 49);
+    }
   }
 }
 
