@@ -56,7 +56,8 @@ void setFields(fx::ShaderProgram& program, std::span<const UniformField> fields,
       continue;
     }
     float v[4] = {};
-    std::memcpy(v, base + field.offset, sizeof(float) * componentsOf(field.type));
+    std::memcpy(v, base + field.offset,
+                sizeof(float) * static_cast<std::size_t>(componentsOf(field.type)));
     switch (field.type) {
       case UniformType::kFloat:
         fx::glUniform1f(loc, v[0]);
