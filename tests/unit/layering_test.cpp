@@ -13,6 +13,9 @@ namespace {
 struct Layer {
   const char* folder;
   std::vector<const char*> forbidden;  // folders it must not include from
+  // One file of the folder that may include from one forbidden folder all the same.
+  const char* exemptFile = nullptr;
+  const char* exemptFolder = nullptr;
 };
 
 // Returns "file:line: text" for every include line of the folder's sources that names a forbidden
@@ -28,6 +31,10 @@ std::vector<std::string> forbiddenIncludes(const Layer& layer) {
     for (int number = 1; std::getline(file, line); ++number) {
       if (line.rfind("#include \"", 0) != 0) continue;
       for (const char* folder : layer.forbidden) {
+        if (layer.exemptFile != nullptr && entry.path().filename() == layer.exemptFile &&
+            std::string(folder) == layer.exemptFolder) {
+          continue;
+        }
         if (line.rfind(std::string("#include \"") + folder + "/", 0) == 0) {
           found.push_back(entry.path().string() + ":" + std::to_string(number) + ": " + line);
         }
@@ -44,8 +51,9 @@ TEST(Layering, NoFolderIncludesFromTheLayersAboveIt) {
       {"text", {"shell", "effect", "host"}},
       {"shell/framework", {"shell/ffgl", "text", "effect", "host"}},
       {"shell/ffgl", {"text", "effect", "host"}},
-      // The headless host knows the plug-in only through plugMain.
-      {"host", {"gl", "shell", "text", "effect"}},
+      // The headless host knows the plug-in only through plugMain. The renderer's main alone reads
+      // the font tables, to name the title's characters a face draws as "?".
+      {"host", {"gl", "shell", "text", "effect"}, "render_main.cpp", "text"},
   };
   for (const Layer& layer : layers) {
     SCOPED_TRACE(layer.folder);
