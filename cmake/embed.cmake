@@ -68,7 +68,12 @@ function(plumora_embed_binary target symbol file)
     set(section ".section .rodata")
     set(hide ".hidden ${symbol}\n.hidden ${symbol}_end\n")
   endif()
-  set(content "${section}\n.balign 16\n.globl ${symbol}\n.globl ${symbol}_end\n${hide}${symbol}:\n.incbin \"${abs}\"\n${symbol}_end:\n.byte 0\n")
+  # The compiler cache keys on the preprocessed source, which .incbin leaves unchanged when only the
+  # embedded file changes: a local label carrying the file's hash changes that text, and a change of
+  # the file reconfigures so the label follows it.
+  file(SHA256 ${abs} content_hash)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${abs})
+  set(content "${section}\n.balign 16\n.globl ${symbol}\n.globl ${symbol}_end\n${hide}.Lsha256_${content_hash}:\n${symbol}:\n.incbin \"${abs}\"\n${symbol}_end:\n.byte 0\n")
   if(NOT WIN32)
     string(APPEND content ".section .note.GNU-stack,\"\",@progbits\n")
   endif()

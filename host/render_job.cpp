@@ -150,6 +150,43 @@ void reportHostState(std::FILE* err, const FrameDriver& driver) {
   }
 }
 
+// One line naming the title's characters the chosen face draws as "?" (options cannot be ramped):
+// `note: no glyph for Ж Я in "Anton": drawn as "?"`. Nothing when every character has its glyph.
+void noteMissingGlyphs(std::FILE* err, const std::vector<FrameDriver::Parameter>& parameters,
+                       const Automation& automation, MissingGlyphsFn missingGlyphs) {
+  if (missingGlyphs == nullptr) return;
+  auto indexOf = [&](std::string_view name) {
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+      if (parameters[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  const int line1At = indexOf("Line 1"), line2At = indexOf("Line 2"), fontAt = indexOf("Font");
+  if (line1At < 0 || line2At < 0 || fontAt < 0) return;
+  const FrameDriver::Parameter& font = parameters[static_cast<std::size_t>(fontAt)];
+  std::string line1 = parameters[static_cast<std::size_t>(line1At)].defaultText;
+  std::string line2 = parameters[static_cast<std::size_t>(line2At)].defaultText;
+  // The plug-in reads an option as its value plus 0.5, truncated.
+  auto faceOf = [](float value) { return static_cast<int>(std::floor(value + 0.5f)); };
+  int face = faceOf(font.defaultValue);
+  for (const auto& [name, value] : automation.settings) {
+    if (name == "Line 1") line1 = value;
+    if (name == "Line 2") line2 = value;
+    if (name != "Font") continue;
+    const auto label = std::find(font.options.begin(), font.options.end(), value);
+    if (label != font.options.end()) face = static_cast<int>(label - font.options.begin());
+  }
+  const std::string missing = missingGlyphs(face, line1, line2);
+  if (missing.empty()) return;
+  // An index outside the list draws the first face, as the plug-in does.
+  const std::size_t label = face >= 0 && static_cast<std::size_t>(face) < font.options.size()
+                                ? static_cast<std::size_t>(face)
+                                : 0;
+  const std::string faceName = label < font.options.size() ? font.options[label] : "?";
+  std::fprintf(err, "plumora-render: note: no glyph for %s in \"%s\": drawn as \"?\"\n",
+               missing.c_str(), faceName.c_str());
+}
+
 // ---- clip outputs -------------------------------------------------------------------------------
 
 bool renderClip(std::FILE* out, std::FILE* err, const RenderOptions& options, OutputKind kind,
@@ -298,7 +335,8 @@ bool renderSheet(std::FILE* out, std::FILE* err, const RenderOptions& options, d
 
 // ---- runRender ----------------------------------------------------------------------------------
 
-int runRender(const RenderOptions& options, std::FILE* out, std::FILE* err) {
+int runRender(const RenderOptions& options, std::FILE* out, std::FILE* err,
+              MissingGlyphsFn missingGlyphs) {
   auto fail = [err](int status, const std::string& message) {
     std::fprintf(err, "plumora-render: %s\n", message.c_str());
     return status;
@@ -372,6 +410,8 @@ int runRender(const RenderOptions& options, std::FILE* out, std::FILE* err) {
     automation.ramps.push_back(
         {driver->parameters()[static_cast<std::size_t>(at)].name, ramp.from, ramp.to});
   }
+
+  noteMissingGlyphs(err, driver->parameters(), automation, missingGlyphs);
 
   if (sheetRun) {
     int style = -1;

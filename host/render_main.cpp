@@ -9,6 +9,9 @@
 
 #include "host/render_job.h"
 #include "host/render_options.h"
+#include "text/font_atlas.h"
+#include "text/font_table.h"
+#include "text/missing_glyphs.h"
 
 namespace {
 
@@ -20,6 +23,12 @@ std::string executableDir() {
   std::string text(path, static_cast<std::size_t>(length));
   const std::size_t slash = text.rfind('/');
   return slash == std::string::npos ? "" : text.substr(0, slash + 1);
+}
+
+// The title's characters built-in face `fontIndex` lacks, from the same tables the plug-in draws
+// with (an index outside the table is entry 0, as in the plug-in).
+std::string missingInFace(int fontIndex, std::string_view line1, std::string_view line2) {
+  return fx::missingGlyphText(fx::fontFaceOf(fx::fontDescriptor(fontIndex)), line1, line2);
 }
 
 }  // namespace
@@ -38,5 +47,5 @@ int main(int argc, char** argv) {
     return fx::host::kRenderOk;
   }
   if (options.plugin.empty()) options.plugin = executableDir() + "Plumora.so";
-  return fx::host::runRender(options, stdout, stderr);
+  return fx::host::runRender(options, stdout, stderr, missingInFace);
 }

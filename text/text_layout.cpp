@@ -49,16 +49,25 @@ float walkLine(const FontFace& font, std::span<const std::uint32_t> line, float 
   return pen - originX - tracking;  // the tracking after the last glyph does not count
 }
 
-// Decodes, upper-cases and cuts one title line; returns its code points in `storage`.
+}  // namespace
+
 std::span<const std::uint32_t> titleLine(std::array<std::uint32_t, kMaxLineCodePoints>& storage,
-                                         std::string_view utf8) {
+                                         const FontFace& font, std::string_view utf8) {
   const std::size_t count = decodeUtf8(storage, utf8);
+  std::array<std::uint32_t, kMaxLineCodePoints> typed;
+  std::copy_n(storage.begin(), count, typed.begin());
   const std::span<std::uint32_t> line(storage.data(), count);
   upperCase(line);
+  // A capital the face lacks whose typed letter it has keeps the typed letter: ß stays ß in a
+  // face without ẞ rather than turning into "?".
+  for (std::size_t i = 0; i < count; ++i) {
+    if (line[i] != typed[i] && findGlyph(font, line[i]) == nullptr &&
+        findGlyph(font, typed[i]) != nullptr) {
+      line[i] = typed[i];
+    }
+  }
   return line;
 }
-
-}  // namespace
 
 const GlyphRecord* findGlyph(const FontFace& font, std::uint32_t c) {
   if (font.glyphs == nullptr) return nullptr;
@@ -129,8 +138,8 @@ int placeTitle(const TitleInput& input, const FontAtlas& atlas, GlyphMesh& mesh,
 
   // 2. Text.
   std::array<std::uint32_t, kMaxLineCodePoints> storage[2];
-  const std::span<const std::uint32_t> lines[2] = {titleLine(storage[0], input.line1),
-                                                   titleLine(storage[1], input.line2)};
+  const std::span<const std::uint32_t> lines[2] = {titleLine(storage[0], face, input.line1),
+                                                   titleLine(storage[1], face, input.line2)};
 
   // 3. Measure; a line without ink takes no slot.
   InkBox ink[2];

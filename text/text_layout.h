@@ -6,6 +6,7 @@
 // in frame heights (mask rows / maskH). Nothing here allocates except layoutLine's output vector.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -34,6 +35,12 @@ struct GlyphQuad {
 struct InkBox {
   float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
 };
+
+// Decodes one title line into `storage`, cut to kMaxLineCodePoints, in the capitals the face draws:
+// upper-cased, except that a letter whose capital the face lacks, while it has the letter as
+// typed, stays as typed. Returns the code points (a view of `storage`).
+std::span<const std::uint32_t> titleLine(std::array<std::uint32_t, kMaxLineCodePoints>& storage,
+                                         const FontFace& font, std::string_view utf8);
 
 // Returns the glyph record of code point c, or null when the font has none (or no table).
 const GlyphRecord* findGlyph(const FontFace& font, std::uint32_t c);

@@ -129,22 +129,109 @@ void decodeUtf8(std::vector<std::uint32_t>& out, std::string_view text) {
     return true;
   });
 }
+
+namespace {
+
+// Greek vowels with tonos, small and capital, as their bare capital: Greek set in capitals drops
+// the accent. Indexed by code point - 0x386 for U+0386..U+038F, 0 where the code point is not one.
+constexpr std::uint16_t kGreekTonosCapital[10] = {0x391, 0,     0x395, 0x397, 0x399,
+                                                  0,     0x39F, 0,     0x3A5, 0x3A9};
+
+// A small vowel with tonos (U+03AC..U+03AF, U+03CC..U+03CE) as its bare capital; 0 for others.
+std::uint32_t greekSmallTonosCapital(std::uint32_t c) {
+  switch (c) {
+    case 0x3AC:
+      return 0x391;  // ά
+    case 0x3AD:
+      return 0x395;  // έ
+    case 0x3AE:
+      return 0x397;  // ή
+    case 0x3AF:
+      return 0x399;  // ί
+    case 0x3CC:
+      return 0x39F;  // ό
+    case 0x3CD:
+      return 0x3A5;  // ύ
+    case 0x3CE:
+      return 0x3A9;  // ώ
+    default:
+      return 0;
+  }
+}
+
+// True when c is a Greek vowel carrying tonos, small or capital.
+bool hasTonos(std::uint32_t c) {
+  return greekSmallTonosCapital(c) != 0 ||
+         (c >= 0x386 && c <= 0x38F && kGreekTonosCapital[c - 0x386] != 0);
+}
+
+}  // namespace
+
 std::uint32_t upperCase(std::uint32_t c) {
   if (c >= 0x61 && c <= 0x7A) return c - 0x20;
+  if (c == 0xDF) return 0x1E9E;                                 // ß: the capital sharp s ẞ
+  if (c == 0xFF) return 0x178;                                  // ÿ
   if (c >= 0xE0 && c <= 0xFE) return c == 0xF7 ? c : c - 0x20;  // U+00F7 is the division sign
+  if (c == 0x131) return 'I';                                   // dotless ı: Turkish I
+  if (c == 0x17F) return 'S';                                   // long s
   // Latin Extended-A pairs capital/small as even/odd here ...
   if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) {
-    return (c & 1u) != 0 && c != 0x131 ? c - 1 : c;  // dotless i has no capital of its own
+    return (c & 1u) != 0 ? c - 1 : c;  // (U+0130 İ is even: it stays)
   }
   // ... and as odd/even here.
   if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1u) == 0 ? c - 1 : c;
   if (c == 0x1A1 || c == 0x1B0) return c - 1;  // horned o and u
+  if (c == 0x219 || c == 0x21B) return c - 1;  // Romanian ș ț
   if (c >= 0x1EA0 && c <= 0x1EF9) return (c & 1u) != 0 ? c - 1 : c;
+  // Greek: capitals without tonos; the dialytika stays.
+  if (c >= 0x386 && c <= 0x38F)
+    return kGreekTonosCapital[c - 0x386] != 0 ? kGreekTonosCapital[c - 0x386] : c;
+  if (const std::uint32_t bare = greekSmallTonosCapital(c); bare != 0) return bare;
+  if (c == 0x390) return 0x3AA;  // ΐ: Ϊ
+  if (c == 0x3B0) return 0x3AB;  // ΰ: Ϋ
+  if (c == 0x3C2) return 0x3A3;  // final ς: Σ
+  if (c >= 0x3B1 && c <= 0x3CB) return c - 0x20;
+  // Cyrillic.
+  if (c >= 0x430 && c <= 0x44F) return c - 0x20;
+  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+  if (c == 0x491) return 0x490;  // ґ
   return c;
 }
 
 void upperCase(std::span<std::uint32_t> codepoints) {
-  for (std::uint32_t& c : codepoints) c = upperCase(c);
+  for (std::size_t i = 0; i < codepoints.size(); ++i) {
+    const std::uint32_t c = codepoints[i];
+    codepoints[i] = upperCase(c);
+    // In small letters a tonos on the first of two vowels says they are read apart (μάιος);
+    // capitals have no tonos, so the second vowel takes the dialytika instead (ΜΑΪΟΣ).
+    if (i + 1 < codepoints.size() && hasTonos(c)) {
+      std::uint32_t& next = codepoints[i + 1];
+      const std::uint32_t bare = upperCase(c);
+      const bool iota = next == 0x3B9 || next == 0x399;
+      const bool upsilon = next == 0x3C5 || next == 0x3A5;
+      if (iota && (bare == 0x391 || bare == 0x395 || bare == 0x39F || bare == 0x3A5)) next = 0x3AA;
+      if (upsilon && (bare == 0x391 || bare == 0x395 || bare == 0x39F || bare == 0x397))
+        next = 0x3AB;
+    }
+  }
+}
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 }  // namespace fx

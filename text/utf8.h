@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +24,22 @@ std::size_t decodeUtf8(std::span<std::uint32_t> out, std::string_view text);
 // Decodes the whole of `text` into `out` (replacing its contents).
 void decodeUtf8(std::vector<std::uint32_t>& out, std::string_view text);
 
-// Returns the capital of one code point (Latin-1, Latin Extended-A, the Vietnamese letters);
-// every other code point, and letters without a capital in the built-in fonts' range, stay.
+// Returns the title capital of one code point: Latin-1, Latin Extended-A, Romanian's ș ț, the
+// Vietnamese letters, Greek and basic Cyrillic. Capitals as a typesetter sets a title in them:
+//  - ß becomes the capital sharp s ẞ (one letter for one, so a letter's position in the line and
+//    its animation stay where the performer typed them; German spelling allows it since 2017);
+//  - Turkish ı becomes I and İ stays; a plain i becomes I, since the text does not say its language
+//    (a Turkish title types İ);
+//  - Greek drops the tonos (ά → Α, also on typed capitals: Ά → Α), keeps the dialytika
+//    (ϊ, ΐ → Ϊ) and maps the final ς to Σ;
+//  - ÿ → Ÿ, ſ → S; letters without a capital (ĸ, ŉ) and every other code point stay.
 std::uint32_t upperCase(std::uint32_t c);
 
-// Replaces each code point by its capital in place.
+// Replaces each code point by its capital in place. Where a Greek vowel with tonos precedes ι or
+// υ, the pair is read apart, so without the tonos the ι or υ takes the dialytika (μάιος → ΜΑΪΟΣ).
 void upperCase(std::span<std::uint32_t> codepoints);
+
+// Appends the UTF-8 form of one code point (any value up to 0x1FFFFF) to `out`.
+void appendUtf8(std::string& out, std::uint32_t c);
 
 }  // namespace fx

@@ -1,8 +1,11 @@
 // libFuzzer target: the title's text handling on arbitrary bytes. UTF-8 repair, upper-casing and
 // the layout of one line in each built-in face, with any tracking value. Checks what must hold for
 // every input: no U+FEFF and no more code points than bytes after decoding, the bounded decode is
-// a prefix of the full one, upper-casing is idempotent, and a finite tracking lays out finite
-// quads whose count never exceeds the code points.
+// a prefix of the full one, upper-casing is idempotent, a finite tracking lays out finite
+// quads whose count never exceeds the code points, and the characters named as missing are
+// distinct, drawn ones the face has no glyph for.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 
 #include "text/font_atlas.h"
 #include "text/font_table.h"
+#include "text/missing_glyphs.h"
 #include "text/text_layout.h"
 #include "text/utf8.h"
 
@@ -58,6 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(q.s0 >= 0.0f && q.s1 <= 1.0f && q.t0 >= 0.0f && q.t1 <= 1.0f);
     }
   }
+  // The title's own line in the face's capitals, and what it cannot draw.
+  std::array<std::uint32_t, fx::kMaxLineCodePoints> storage;
+  const std::span<const std::uint32_t> title = fx::titleLine(storage, atlas, text);
+  check(title.size() == count);
+  std::uint32_t missing[fx::kMaxLineCodePoints];
+  const std::size_t missingCount = fx::missingGlyphs(missing, atlas, text);
+  check(missingCount <= count);
+  for (std::size_t i = 0; i < missingCount; ++i) {
+    check(missing[i] != 0x20 && missing[i] != 0xA0 && fx::findGlyph(atlas, missing[i]) == nullptr);
+    check(std::find(title.begin(), title.end(), missing[i]) != title.end());
+    for (std::size_t j = 0; j < i; ++j) check(missing[j] != missing[i]);
+  }
+
   fx::InkBox box;
   fx::measureInk(box, atlas, line, tracking);
   return 0;

@@ -33,7 +33,7 @@ TEST_F(FontAtlasTest, TwoInstancesDecodeOnceAndReleaseThenLoadOnlyUploads) {
       << "textures are never shared between instances";
   for (const fx::FontAtlas* a : {&first, &second}) {
     EXPECT_EQ(a->face.width, 1024);
-    EXPECT_EQ(a->face.height, 976);
+    EXPECT_EQ(a->face.height, 1452);
   }
 
   first.release();

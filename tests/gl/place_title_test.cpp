@@ -203,8 +203,9 @@ TEST_F(PlaceTitleTest, AccentsAboveLine2WidenTheGap) {
 }
 
 TEST_F(PlaceTitleTest, CharactersAreUpperCasedAndMissingOnesDrawnAsQuestionMark) {
-  // é -> É; ı (no capital, no glyph) -> "?"; the index counts every code point.
-  fx::TitleInput in = input("\xC3\xA9 \xC4\xB1", "");
+  // é -> É; Armenian ա (no capital here, no glyph in any face) -> "?"; the index counts every
+  // code point.
+  fx::TitleInput in = input("\xC3\xA9 \xD5\xA1", "");
   ASSERT_EQ(text_test::loadFontAndPlace(in, atlas, mesh, placement), 1);
   ASSERT_EQ(mesh.vertices.size(), 12u);
   const fx::GlyphRecord* eAcute = fx::findGlyph(atlas.face, 0xC9);

@@ -1,10 +1,11 @@
 // Golden renders: small deterministic pictures of the built module (fixed time step, fixed seed),
 // one per style plus mirror, outline, both ink directions, a transparent background and cases of
 // small features (full droplets, the thinnest strokes, large letter tops, the neon glow on fills,
-// accents above and below), compared with reference PNGs in tests/golden/images. Mesa's software
-// renderer draws them exactly the same on every run, so the comparison is exact up to one step
-// of 8-bit rounding per channel: a few wrong pixels are a changed look. (The Windows run compares
-// the DLL with the Linux module under its own, looser rule: two compilers, two GL front ends.)
+// accents above and below, Central European and Cyrillic letters), compared with reference PNGs
+// in tests/golden/images. Mesa's software renderer draws them exactly the same on every run, so
+// the comparison is exact up to one step of 8-bit rounding per channel: a few wrong pixels are a
+// changed look. (The Windows run compares the DLL with the Linux module under its own, looser
+// rule: two compilers, two GL front ends.)
 //
 // Refresh the references only on purpose, after looking at the new pictures:
 //   PLUMORA_UPDATE_GOLDEN=1 build/tests/plumora_golden_tests
@@ -219,6 +220,17 @@ const GoldenCase kCases[] = {
      {{"Grain", 0}, {"Style", 2}, {"Direction", 1}, {"Font", 4}, {"Position Y", 0.6f}},
      "ĐẠỤ ỌỊ",
      "ÇĘ ẸỴ"},
+    // Letters beyond Western Europe, ink falling so the marks above stay clear: stroke, acute, dot,
+    // double acute, cedilla and a typed İ in Inter Black; Cyrillic diaeresis and upturn in
+    // Montserrat Black Italic. Typed small (but the İ), drawn as capitals.
+    {"central_european",
+     {{"Grain", 0}, {"Style", 0}, {"Font", 1}, {"Direction", 1}, {"Position Y", 0.6f}},
+     "łódź żółw",
+     "őrült ŞİŞ"},
+    {"cyrillic",
+     {{"Grain", 0}, {"Style", 4}, {"Font", 6}, {"Direction", 1}, {"Position Y", 0.6f}},
+     "київ",
+     "ґанок їжак"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Looks, GoldenRenderTest, ::testing::ValuesIn(kCases),

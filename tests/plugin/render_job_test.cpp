@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/contact_sheet.h"
@@ -45,7 +46,7 @@ class RenderJobTest : public ::testing::Test {
   }
 
   // Runs the renderer on the built module; stdout and stderr texts land in out and err.
-  int render(std::vector<std::string> args) {
+  int render(std::vector<std::string> args, fx::host::MissingGlyphsFn missing = nullptr) {
     fx::host::RenderOptions options;
     std::string error;
     if (!fx::host::parseRenderArguments(options, args, error)) {
@@ -55,7 +56,7 @@ class RenderJobTest : public ::testing::Test {
     options.plugin = PLUMORA_MODULE_PATH;
     std::FILE* outFile = std::tmpfile();
     std::FILE* errFile = std::tmpfile();
-    const int status = fx::host::runRender(options, outFile, errFile);
+    const int status = fx::host::runRender(options, outFile, errFile, missing);
     out = slurp(outFile);
     err = slurp(errFile);
     return status;
@@ -375,6 +376,60 @@ TEST_F(RenderJobTest, SheetTilesEveryStyleWithDifferentPictures) {
     }
     for (const auto& other : means) EXPECT_NE(sum, other) << "tile " << slot;
     means.push_back(sum);
+  }
+}
+
+// The missing-glyph note: the renderer hands the title as the plug-in will show it (defaults,
+// then the settings) and the face it will draw with to the lookup, and prints one line.
+struct MissingCall {
+  int font;
+  std::string line1, line2;
+};
+std::vector<MissingCall> missingCalls;
+
+std::string fakeMissing(int font, std::string_view line1, std::string_view line2) {
+  missingCalls.push_back({font, std::string(line1), std::string(line2)});
+  return font == 2 ? "Ж Я" : "";
+}
+
+TEST_F(RenderJobTest, NamesTheCharactersTheFaceDrawsAsQuestionMarks) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<int> fonts;
+    std::string line1, line2;
+    std::string note;  // "" when no note is printed
+  };
+  const std::string png = path("frame.png");
+  const std::string tail = " in \"Anton\": drawn as \"?\"";
+  const Case cases[] = {
+      {{}, {7}, "HIGH RISK", "NO REWARD", ""},
+      {{"--font", "anton", "--line1", "жя"},
+       {2},
+       "жя",
+       "NO REWARD",
+       "plumora-render: note: no glyph for Ж Я" + tail},
+      {{"--set", "Font=2", "--line2", "x"},
+       {2},
+       "HIGH RISK",
+       "x",
+       "plumora-render: note: no glyph for Ж Я" + tail},
+  };
+  for (const Case& c : cases) {
+    missingCalls.clear();
+    std::vector<std::string> args = {"--size", "32x18", "--frames", "1", "-o", png};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ASSERT_EQ(render(args, fakeMissing), 0) << err;
+    ASSERT_EQ(missingCalls.size(), c.fonts.size()) << args.back();
+    for (std::size_t i = 0; i < c.fonts.size(); ++i) {
+      EXPECT_EQ(missingCalls[i].font, c.fonts[i]);
+      EXPECT_EQ(missingCalls[i].line1, c.line1);
+      EXPECT_EQ(missingCalls[i].line2, c.line2);
+    }
+    if (c.note.empty()) {
+      EXPECT_EQ(err.find("note:"), std::string::npos) << err;
+    } else {
+      EXPECT_NE(err.find(c.note + "\n"), std::string::npos) << err;
+    }
   }
 }
 

@@ -27,6 +27,8 @@ struct FaceCase {
   std::uint32_t kerningPairs;
   float ascender, descender, lineHeight, capHeight;
   Ranges extras;
+  Ranges letters;                     // Latin Extended-A and beyond: the face's languages
+  std::vector<std::uint32_t> absent;  // code points of `letters` the face's file lacks
 };
 
 const Ranges kArrows = {{0x2190, 0x2193}};
@@ -38,19 +40,121 @@ const Ranges kShapeExtras = {
 const Ranges kKanitExtras = {
     {0x2190, 0x2193}, {0x25A0, 0x25A0}, {0x25B2, 0x25B2}, {0x25BC, 0x25BC}, {0x25C6, 0x25C6}};
 
+// Latin Extended-A, Romanian's Ș ș Ț ț, and ẞ; then Cyrillic with Ґ ґ, and monotonic Greek.
+const Ranges kLatin = {{0x100, 0x17F}, {0x218, 0x21B}, {0x1E9E, 0x1E9E}};
+const Ranges kLatinNoSharpS = {{0x100, 0x17F}, {0x218, 0x21B}};
+const Ranges kLatinCyrillic = {
+    {0x100, 0x17F}, {0x218, 0x21B}, {0x1E9E, 0x1E9E}, {0x400, 0x45F}, {0x490, 0x491}};
+const Ranges kLatinCyrillicGreek = {{0x100, 0x17F}, {0x218, 0x21B}, {0x1E9E, 0x1E9E},
+                                    {0x400, 0x45F}, {0x490, 0x491}, {0x386, 0x38A},
+                                    {0x38C, 0x38C}, {0x38E, 0x3A1}, {0x3A3, 0x3CE}};
+
 const FaceCase kFaces[] = {
-    {0, "Archivo Black", "ArchivoBlack", 1092, 287, 6283, 0.878f, -0.21f, 1.088f, 0.686f, kArrows},
-    {1, "Inter Black", "InterBlack", 1096, 300, 14099, 0.96875f, -0.241211f, 1.209961f, 0.727539f,
-     kInterExtras},
-    {2, "Anton", "Anton", 976, 293, 428, 1.17627f, -0.329102f, 1.505371f, 0.859375f, kShapeExtras},
-    {3, "League Gothic", "LeagueGothic", 652, 283, 155, 0.9675f, -0.2325f, 1.2f, 0.735f, {}},
-    {4, "Kanit Black Italic", "KanitBlackItalic", 1084, 291, 16141, 1.1f, -0.395f, 1.495f, 0.644f,
-     kKanitExtras},
-    {5, "Barlow Black Italic", "BarlowBlackItalic", 956, 283, 8010, 1.0f, -0.2f, 1.2f, 0.7f, {}},
-    {6, "Montserrat Black Italic", "MontserratBlackItalic", 1208, 293, 23094, 0.968f, -0.251f,
-     1.219f, 0.7f, kShapeExtras},
-    {7, "Inter Bold", "InterBold", 1060, 300, 14099, 0.96875f, -0.241211f, 1.209961f, 0.727539f,
-     kInterExtras},
+    {0,
+     "Archivo Black",
+     "ArchivoBlack",
+     1512,
+     412,
+     13038,
+     0.878f,
+     -0.21f,
+     1.088f,
+     0.686f,
+     kArrows,
+     kLatin,
+     {}},
+    {1,
+     "Inter Black",
+     "InterBlack",
+     2144,
+     592,
+     31430,
+     0.96875f,
+     -0.241211f,
+     1.209961f,
+     0.727539f,
+     kInterExtras,
+     kLatinCyrillicGreek,
+     {0x149}},
+    {2,
+     "Anton",
+     "Anton",
+     1452,
+     418,
+     702,
+     1.17627f,
+     -0.329102f,
+     1.505371f,
+     0.859375f,
+     kShapeExtras,
+     kLatin,
+     {}},
+    {3,
+     "League Gothic",
+     "LeagueGothic",
+     916,
+     387,
+     159,
+     0.9675f,
+     -0.2325f,
+     1.2f,
+     0.735f,
+     {},
+     kLatin,
+     {0x108, 0x109, 0x114, 0x115, 0x11C, 0x11D, 0x124, 0x125, 0x12C, 0x12D, 0x134,
+      0x135, 0x138, 0x140, 0x149, 0x14E, 0x14F, 0x15C, 0x15D, 0x16C, 0x16D}},
+    {4,
+     "Kanit Black Italic",
+     "KanitBlackItalic",
+     1556,
+     415,
+     35607,
+     1.1f,
+     -0.395f,
+     1.495f,
+     0.644f,
+     kKanitExtras,
+     kLatin,
+     {0x17F}},
+    {5,
+     "Barlow Black Italic",
+     "BarlowBlackItalic",
+     1324,
+     398,
+     15012,
+     1.0f,
+     -0.2f,
+     1.2f,
+     0.7f,
+     {},
+     kLatinNoSharpS,
+     {0x114, 0x115, 0x12C, 0x132, 0x138, 0x13F, 0x149, 0x14E, 0x17F}},
+    {6,
+     "Montserrat Black Italic",
+     "MontserratBlackItalic",
+     2124,
+     516,
+     49353,
+     0.968f,
+     -0.251f,
+     1.219f,
+     0.7f,
+     kShapeExtras,
+     kLatinCyrillic,
+     {}},
+    {7,
+     "Inter Bold",
+     "InterBold",
+     2004,
+     592,
+     31430,
+     0.96875f,
+     -0.241211f,
+     1.209961f,
+     0.727539f,
+     kInterExtras,
+     kLatinCyrillicGreek,
+     {0x149}},
 };
 
 // The 283 code points every face covers.
@@ -124,9 +228,12 @@ TEST_P(FontTableFace, PngHeaderIsRgba8OfTheAtlasSize) {
 
 TEST_P(FontTableFace, CoversExactlyItsCodePointsWithoutNoBreakSpace) {
   std::set<std::uint32_t> expected = commonCoverage();
-  for (auto [lo, hi] : GetParam().extras) {
-    for (std::uint32_t c = lo; c <= hi; ++c) expected.insert(c);
+  for (const Ranges* ranges : {&GetParam().extras, &GetParam().letters}) {
+    for (auto [lo, hi] : *ranges) {
+      for (std::uint32_t c = lo; c <= hi; ++c) expected.insert(c);
+    }
   }
+  for (std::uint32_t c : GetParam().absent) EXPECT_EQ(expected.erase(c), 1u) << c;
   std::set<std::uint32_t> actual;
   const FontDescriptor& d = font();
   for (std::uint64_t k = 0; k < d.glyphCount; ++k) {

@@ -23,6 +23,15 @@ struct Layer {
   std::vector<const char*> allowed;  // folders its includes may name (each with its subfolders)
 };
 
+// Single files that may also read one folder their layer may not (the path from the project's
+// root, the folder). The renderer's main reads the font tables to name the title's characters a
+// face draws as "?"; the host library it links still knows the plug-in only through plugMain.
+struct FileAllowance {
+  const char* file;
+  const char* folder;
+};
+constexpr FileAllowance kFileAllowances[] = {{"host/render_main.cpp", "text"}};
+
 // Lowest first. generated/embedded and assets/fonts hold files the build writes from shaders/ and
 // the font baker: data, not layers.
 const std::vector<Layer>& layers() {
@@ -104,8 +113,13 @@ std::vector<std::string> forbiddenIncludes(const Layer& layer) {
       const std::size_t slash = target.rfind('/');
       if (slash == std::string_view::npos) continue;
       const std::string_view folder = target.substr(0, slash);
+      const std::string file = fs::relative(path, PLUMORA_SOURCE_DIR).generic_string();
       const bool allowed = std::any_of(layer.allowed.begin(), layer.allowed.end(),
-                                       [&](const char* a) { return within(folder, a); });
+                                       [&](const char* a) { return within(folder, a); }) ||
+                           std::any_of(std::begin(kFileAllowances), std::end(kFileAllowances),
+                                       [&](const FileAllowance& a) {
+                                         return file == a.file && within(folder, a.folder);
+                                       });
       if (!allowed) found.push_back(path.string() + ":" + std::to_string(number) + ": " + line);
     }
   }

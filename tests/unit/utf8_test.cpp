@@ -148,38 +148,118 @@ TEST_P(UpperCase, EveryCodePointOfTheRange) {
   }
 }
 
+std::uint32_t minus50(std::uint32_t c) {
+  return c - 0x50;
+}
+template <std::uint32_t kCapital>
+std::uint32_t to(std::uint32_t) {
+  return kCapital;
+}
+
+// Every code point up to U+2200, range by range; the Greek letters with tonos and dialytika are in
+// the word table below.
 INSTANTIATE_TEST_SUITE_P(
     Table, UpperCase,
-    testing::Values(UpperRange{"controls, digits, capitals", 0x00, 0x60, same},
-                    UpperRange{"a..z", 0x61, 0x7A, minus20},
-                    UpperRange{"{ .. before a-grave, incl. sharp s", 0x7B, 0xDF, same},
-                    UpperRange{"a-grave..o-diaeresis", 0xE0, 0xF6, minus20},
-                    UpperRange{"division sign", 0xF7, 0xF7, same},
-                    UpperRange{"o-stroke..thorn", 0xF8, 0xFE, minus20},
-                    UpperRange{"y-diaeresis", 0xFF, 0xFF, same},
-                    UpperRange{"A-macron..i-ogonek", 0x100, 0x12F, oddMinusOne},
-                    UpperRange{"I-dot", 0x130, 0x130, same},
-                    UpperRange{"dotless i", 0x131, 0x131, same},
-                    UpperRange{"IJ..k-cedilla", 0x132, 0x137, oddMinusOne},
-                    UpperRange{"kra", 0x138, 0x138, same},
-                    UpperRange{"L-acute..n-caron", 0x139, 0x148, evenMinusOne},
-                    UpperRange{"apostrophe n", 0x149, 0x149, same},
-                    UpperRange{"ENG..y-circumflex", 0x14A, 0x177, oddMinusOne},
-                    UpperRange{"Y-diaeresis", 0x178, 0x178, same},
-                    UpperRange{"Z-acute..z-caron", 0x179, 0x17E, evenMinusOne},
-                    UpperRange{"long s .. o-horn", 0x17F, 0x1A0, same},
-                    UpperRange{"o-horn", 0x1A1, 0x1A1, [](std::uint32_t) { return 0x1A0u; }},
-                    UpperRange{"between the horns", 0x1A2, 0x1AF, same},
-                    UpperRange{"u-horn", 0x1B0, 0x1B0, [](std::uint32_t) { return 0x1AFu; }},
-                    UpperRange{"after u-horn .. before Vietnamese", 0x1B1, 0x1E9F, same},
-                    UpperRange{"Vietnamese", 0x1EA0, 0x1EF9, oddMinusOne},
-                    UpperRange{"after Vietnamese", 0x1EFA, 0x2200, same}));
+    testing::Values(
+        UpperRange{"controls, digits, capitals", 0x00, 0x60, same},
+        UpperRange{"a..z", 0x61, 0x7A, minus20}, UpperRange{"{ .. thorn capital", 0x7B, 0xDE, same},
+        UpperRange{"sharp s", 0xDF, 0xDF, to<0x1E9E>},
+        UpperRange{"a-grave..o-diaeresis", 0xE0, 0xF6, minus20},
+        UpperRange{"division sign", 0xF7, 0xF7, same},
+        UpperRange{"o-stroke..thorn", 0xF8, 0xFE, minus20},
+        UpperRange{"y-diaeresis", 0xFF, 0xFF, to<0x178>},
+        UpperRange{"A-macron..i-ogonek", 0x100, 0x12F, oddMinusOne},
+        UpperRange{"I-dot", 0x130, 0x130, same}, UpperRange{"dotless i", 0x131, 0x131, to<'I'>},
+        UpperRange{"IJ..k-cedilla", 0x132, 0x137, oddMinusOne},
+        UpperRange{"kra", 0x138, 0x138, same},
+        UpperRange{"L-acute..n-caron", 0x139, 0x148, evenMinusOne},
+        UpperRange{"apostrophe n", 0x149, 0x149, same},
+        UpperRange{"ENG..y-circumflex", 0x14A, 0x177, oddMinusOne},
+        UpperRange{"Y-diaeresis", 0x178, 0x178, same},
+        UpperRange{"Z-acute..z-caron", 0x179, 0x17E, evenMinusOne},
+        UpperRange{"long s", 0x17F, 0x17F, to<'S'>},
+        UpperRange{"Latin Extended-B .. o-horn", 0x180, 0x1A0, same},
+        UpperRange{"o-horn", 0x1A1, 0x1A1, to<0x1A0>},
+        UpperRange{"between the horns", 0x1A2, 0x1AF, same},
+        UpperRange{"u-horn", 0x1B0, 0x1B0, to<0x1AF>},
+        UpperRange{"after u-horn .. before S-comma", 0x1B1, 0x217, same},
+        UpperRange{"Romanian S-comma, T-comma", 0x218, 0x21B, oddMinusOne},
+        UpperRange{"after T-comma .. before Greek", 0x21C, 0x385, same},
+        UpperRange{"Greek capitals", 0x391, 0x3A9, same},
+        UpperRange{"alpha..rho", 0x3B1, 0x3C1, minus20},
+        UpperRange{"final sigma", 0x3C2, 0x3C2, to<0x3A3>},
+        UpperRange{"sigma..omega, iota and upsilon with dialytika", 0x3C3, 0x3CB, minus20},
+        UpperRange{"after Greek .. before Cyrillic", 0x3CF, 0x3FF, same},
+        UpperRange{"Cyrillic capitals", 0x400, 0x42F, same},
+        UpperRange{"Cyrillic a..ya", 0x430, 0x44F, minus20},
+        UpperRange{"Cyrillic ie-grave..dzhe", 0x450, 0x45F, minus50},
+        UpperRange{"historic Cyrillic .. Ghe with upturn", 0x460, 0x490, same},
+        UpperRange{"ghe with upturn", 0x491, 0x491, to<0x490>},
+        UpperRange{"after ghe .. capital sharp s", 0x492, 0x1E9F, same},
+        UpperRange{"Vietnamese", 0x1EA0, 0x1EF9, oddMinusOne},
+        UpperRange{"after Vietnamese", 0x1EFA, 0x2200, same}));
+
+// Whole words as typed and as the title shows them (the context rule needs the span form).
+struct WordCase {
+  const char* what;
+  const char* typed;
+  const char* title;
+};
+
+void PrintTo(const WordCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class UpperCaseWords : public testing::TestWithParam<WordCase> {};
+
+TEST_P(UpperCaseWords, SetsTheTitleCapitals) {
+  CodePoints typed, title;
+  fx::decodeUtf8(typed, GetParam().typed);
+  fx::decodeUtf8(title, GetParam().title);
+  fx::upperCase(typed);
+  EXPECT_EQ(typed, title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UpperCaseWords,
+    testing::Values(
+        WordCase{"Polish", "łódź żółw", "ŁÓDŹ ŻÓŁW"},
+        WordCase{"Hungarian double acute", "őrült tűz", "ŐRÜLT TŰZ"},
+        WordCase{"Czech", "žluťoučký kůň", "ŽLUŤOUČKÝ KŮŇ"},
+        WordCase{"German sharp s as one capital", "straße", "STRAẞE"},
+        WordCase{"Turkish dotless and dotted i", "ılık İzmir şiş", "ILIK İZMIR ŞIŞ"},
+        WordCase{"Romanian comma below and cedilla", "știință ţară", "ȘTIINȚĂ ŢARĂ"},
+        WordCase{"Latvian, Lithuanian, Maltese", "ģērbšanās ąžuolas ħobż",
+                 "ĢĒRBŠANĀS ĄŽUOLAS ĦOBŻ"},
+        WordCase{"letters without a capital of their own", "ĸ ŉ ſ ÿ", "ĸ ŉ S Ÿ"},
+        WordCase{"Greek drops the tonos", "αθήνα ώρα", "ΑΘΗΝΑ ΩΡΑ"},
+        WordCase{"Greek final sigma", "σοφός", "ΣΟΦΟΣ"},
+        WordCase{"Greek typed capitals lose the tonos too", "Άρης Ήλιος Ώρα", "ΑΡΗΣ ΗΛΙΟΣ ΩΡΑ"},
+        WordCase{"Greek tonos before iota: dialytika", "μάιος κέικ ρολόι", "ΜΑΪΟΣ ΚΕΪΚ ΡΟΛΟΪ"},
+        WordCase{"Greek tonos before upsilon: dialytika", "άυλος", "ΑΫΛΟΣ"},
+        WordCase{"Greek diphthong with the tonos on its second vowel", "είναι εύκολο",
+                 "ΕΙΝΑΙ ΕΥΚΟΛΟ"},
+        WordCase{"Greek dialytika stays", "προϊόν ΐ ΰ", "ΠΡΟΪΟΝ Ϊ Ϋ"},
+        WordCase{"Russian", "съешь ещё", "СЪЕШЬ ЕЩЁ"},
+        WordCase{"Ukrainian", "ґанок київ єнот", "ҐАНОК КИЇВ ЄНОТ"},
+        WordCase{"Serbian and Macedonian", "ђурђевдан џеп ѓавол ќерка",
+                 "ЂУРЂЕВДАН ЏЕП ЃАВОЛ ЌЕРКА"}));
 
 TEST(UpperCaseSpan, ConvertsInPlaceAndKeepsTypedCapitals) {
-  // "łódź" becomes "ŁÓDŹ"; a typed "Ł" and "ß" stay.
-  std::vector<std::uint32_t> text{0x142, 0xF3, 'd', 0x17A, 0x141, 0xDF};
+  // "łódź" becomes "ŁÓDŹ"; a typed "Ł" and "ẞ" stay.
+  std::vector<std::uint32_t> text{0x142, 0xF3, 'd', 0x17A, 0x141, 0x1E9E};
   fx::upperCase(text);
-  EXPECT_EQ(text, (std::vector<std::uint32_t>{0x141, 0xD3, 'D', 0x179, 0x141, 0xDF}));
+  EXPECT_EQ(text, (std::vector<std::uint32_t>{0x141, 0xD3, 'D', 0x179, 0x141, 0x1E9E}));
+}
+
+TEST(AppendUtf8, WritesEachLengthAndReadsBack) {
+  const CodePoints codepoints{'A', 0xDF, 0x416, 0x1E9E, 0x1F600};
+  std::string text;
+  for (const std::uint32_t c : codepoints) fx::appendUtf8(text, c);
+  EXPECT_EQ(text, "Aß\xD0\x96ẞ\xF0\x9F\x98\x80");
+  CodePoints back;
+  fx::decodeUtf8(back, text);
+  EXPECT_EQ(back, codepoints);
 }
 
 }  // namespace

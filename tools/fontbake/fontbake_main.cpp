@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -91,7 +92,20 @@ std::set<std::uint32_t> expand(const std::vector<std::pair<std::uint32_t, std::u
   return out;
 }
 
-// Returns the face's charset in record order: U+0020..U+007E first, the rest ascending.
+std::string hexList(const std::set<std::uint32_t>& codepoints) {
+  std::string text;
+  for (std::uint32_t c : codepoints) {
+    char item[16];
+    std::snprintf(item, sizeof item, " U+%04X", c);
+    text += item;
+  }
+  return text;
+}
+
+// Returns the face's charset in record order: U+0020..U+007E first, the rest ascending. The
+// charset is what the entry promises: the common set, its extras and its blocks less the code
+// points it lists as absent. Among the common set, every face's extras and the entry's blocks the
+// file must cover exactly that; a block the entry does not promise must not be whole in the file.
 std::vector<std::uint32_t> charsetOf(FT_Face face, const FaceEntry& entry) {
   std::set<std::uint32_t> candidates = expand(commonRanges());
   for (const FaceEntry& other : faceTable()) {
@@ -99,13 +113,40 @@ std::vector<std::uint32_t> charsetOf(FT_Face face, const FaceEntry& entry) {
   }
   std::set<std::uint32_t> expected = expand(commonRanges());
   for (std::uint32_t c : expand(entry.extras)) expected.insert(c);
+  for (const ScriptBlock* block : entry.blocks) {
+    for (std::uint32_t c : expand(block->ranges)) {
+      candidates.insert(c);
+      expected.insert(c);
+    }
+  }
+  for (std::uint32_t c : entry.absent) {
+    if (!candidates.contains(c))
+      fail("%s: absent U+%04X is in no baked block", entry.displayName, c);
+    expected.erase(c);
+  }
   std::set<std::uint32_t> found;
   for (std::uint32_t c : candidates) {
     if (FT_Get_Char_Index(face, c) != 0) found.insert(c);
   }
   if (FT_Get_Char_Index(face, 0xA0) == 0)
     fail("%s: U+00A0 missing from the cmap", entry.displayName);
-  if (found != expected || static_cast<int>(found.size()) != entry.glyphCount) {
+  std::set<std::uint32_t> missing, unlisted;
+  std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(),
+                      std::inserter(missing, missing.end()));
+  std::set_difference(found.begin(), found.end(), expected.begin(), expected.end(),
+                      std::inserter(unlisted, unlisted.end()));
+  if (!missing.empty()) fail("%s: the file lacks%s", entry.displayName, hexList(missing).c_str());
+  if (!unlisted.empty()) {
+    fail("%s: the file has%s, which the table does not promise", entry.displayName,
+         hexList(unlisted).c_str());
+  }
+  for (const ScriptBlock* block : scriptBlocks()) {
+    if (std::find(entry.blocks.begin(), entry.blocks.end(), block) != entry.blocks.end()) continue;
+    bool whole = true;
+    for (std::uint32_t c : expand(block->ranges)) whole = whole && FT_Get_Char_Index(face, c) != 0;
+    if (whole) fail("%s: the file covers %s; promise it", entry.displayName, block->name);
+  }
+  if (static_cast<int>(found.size()) != entry.glyphCount) {
     fail("%s: covers %zu code points, the table says %d", entry.displayName, found.size(),
          entry.glyphCount);
   }
@@ -126,20 +167,33 @@ struct Glyph {
   int height() const { return top - bottom; }
 };
 
-// Shelf packing, tallest first, shelves stacked upwards from the atlas bottom; returns the used
+// Rows the letter blocks' glyphs start above the core glyphs at: a multiple of 16 keeps the core
+// region's first four mipmap levels made of the same texels as in an atlas without the blocks.
+constexpr int kBlockAlignRows = 16;
+
+// Shelf packing, tallest first (ties in record order), shelves stacked upwards from the atlas
+// bottom, in two tiers: first the core glyphs (the common set and the entry's extras), then, from
+// the next multiple of kBlockAlignRows, the glyphs of the letter blocks. So adding a block never
+// moves a core glyph, and titles in the core letters draw exactly as before. Returns the used
 // height in px.
-int pack(std::vector<Glyph>& glyphs) {
+int pack(std::vector<Glyph>& glyphs, const std::set<std::uint32_t>& core) {
   std::vector<Glyph*> order;
   for (Glyph& g : glyphs) {
     if (!g.shape.empty()) order.push_back(&g);
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const Glyph* a, const Glyph* b) { return a->height() > b->height(); });
+  auto tier = [&](const Glyph* g) { return core.contains(g->codepoint) ? 0 : 1; };
+  std::stable_sort(order.begin(), order.end(), [&](const Glyph* a, const Glyph* b) {
+    if (tier(a) != tier(b)) return tier(a) < tier(b);
+    return a->height() > b->height();
+  });
   int x = 0, y = 0, shelf = 0;
-  for (Glyph* g : order) {
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    Glyph* g = order[k];
     if (g->width() > kAtlasWidth) fail("U+%04X is wider than the atlas", g->codepoint);
-    if (x + g->width() > kAtlasWidth) {
+    const bool newTier = k > 0 && tier(order[k - 1]) != tier(g);
+    if (newTier || x + g->width() > kAtlasWidth) {
       y += shelf;
+      if (newTier) y = (y + kBlockAlignRows - 1) / kBlockAlignRows * kBlockAlignRows;
       x = 0;
       shelf = 0;
     }
@@ -249,9 +303,23 @@ void bakeFace(FT_Library library, const std::string& fontsDir, const std::string
   }
   if (!glyphs[0].shape.empty() || glyphs[0].codepoint != 0x20)
     fail("%s: the space has ink", entry.displayName);
-  const int used = pack(glyphs);
+  std::set<std::uint32_t> core = expand(commonRanges());
+  for (std::uint32_t c : expand(entry.extras)) core.insert(c);
+  const int used = pack(glyphs, core);
   if (used > entry.atlasHeight)
     fail("%s: packed height %d exceeds %d", entry.displayName, used, entry.atlasHeight);
+
+  // Kerning before the fields: a count that differs from the table stops the bake early.
+  std::vector<KernPair> pairs;
+  if (!measureKerning(pairs, fontsDir + "/" + entry.kerningFile, charset)) {
+    fail("%s: cannot read %s", entry.displayName, entry.kerningFile);
+  }
+  if (static_cast<int>(pairs.size()) != entry.kerningCount) {
+    fail("%s: %zu kerning pairs, the table says %d", entry.displayName, pairs.size(),
+         entry.kerningCount);
+  }
+  std::vector<KerningRecordOut> kerning;
+  for (const KernPair& p : pairs) kerning.push_back({p.left, p.right, p.adjust});
 
   // Two workers over interleaved glyphs; each glyph's field depends on that glyph alone.
   auto work = [&](std::size_t first) {
@@ -289,17 +357,6 @@ void bakeFace(FT_Library library, const std::string& fontsDir, const std::string
     }
     records.push_back(rec);
   }
-
-  std::vector<KernPair> pairs;
-  if (!measureKerning(pairs, fontsDir + "/" + entry.kerningFile, charset)) {
-    fail("%s: cannot read %s", entry.displayName, entry.kerningFile);
-  }
-  if (static_cast<int>(pairs.size()) != entry.kerningCount) {
-    fail("%s: %zu kerning pairs, the table says %d", entry.displayName, pairs.size(),
-         entry.kerningCount);
-  }
-  std::vector<KerningRecordOut> kerning;
-  for (const KernPair& p : pairs) kerning.push_back({p.left, p.right, p.adjust});
 
   const std::string stem = outDir + "/" + entry.descriptor;
   writePng(stem + ".png", atlas, kAtlasWidth, entry.atlasHeight);

@@ -7,6 +7,22 @@
 
 namespace fontbake {
 
+namespace {
+
+// The script a text engine would give a run holding this code point; HB_SCRIPT_COMMON for
+// punctuation, digits and symbols, which join the run of the letters around them.
+hb_script_t scriptOf(std::uint32_t c) {
+  if (c >= 0x370 && c <= 0x3FF) return HB_SCRIPT_GREEK;
+  if (c >= 0x400 && c <= 0x52F) return HB_SCRIPT_CYRILLIC;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+      (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x1E00 && c <= 0x1EFF)) {
+    return HB_SCRIPT_LATIN;
+  }
+  return HB_SCRIPT_COMMON;
+}
+
+}  // namespace
+
 bool measureKerning(std::vector<KernPair>& pairs, const std::string& fontPath,
                     const std::vector<std::uint32_t>& charset) {
   pairs.clear();
@@ -42,11 +58,18 @@ bool measureKerning(std::vector<KernPair>& pairs, const std::string& fontPath,
     if (glyph[l] == 0) continue;
     for (std::size_t r = 0; r < charset.size(); ++r) {
       if (glyph[r] == 0) continue;
+      // A pair is shaped in its letters' script, so Cyrillic and Greek get the kerning their
+      // script's lookups hold; two symbols are shaped as Latin. Letters of two scripts never
+      // share a run, so they are never kerned against each other.
+      const hb_script_t left = scriptOf(charset[l]), right = scriptOf(charset[r]);
+      if (left != HB_SCRIPT_COMMON && right != HB_SCRIPT_COMMON && left != right) continue;
+      const hb_script_t script =
+          left != HB_SCRIPT_COMMON ? left : (right != HB_SCRIPT_COMMON ? right : HB_SCRIPT_LATIN);
       hb_buffer_clear_contents(buffer);
       const std::uint32_t text[2] = {charset[l], charset[r]};
       hb_buffer_add_utf32(buffer, text, 2, 0, 2);
       hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-      hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
+      hb_buffer_set_script(buffer, script);
       hb_shape(font, buffer, features, featureCount);
       unsigned count = 0;
       const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
