@@ -113,12 +113,12 @@ std::vector<std::string> forbiddenIncludes(const Layer& layer) {
       const std::size_t slash = target.rfind('/');
       if (slash == std::string_view::npos) continue;
       const std::string_view folder = target.substr(0, slash);
-      const std::string file = fs::relative(path, PLUMORA_SOURCE_DIR).generic_string();
+      const std::string source = fs::relative(path, PLUMORA_SOURCE_DIR).generic_string();
       const bool allowed = std::any_of(layer.allowed.begin(), layer.allowed.end(),
                                        [&](const char* a) { return within(folder, a); }) ||
                            std::any_of(std::begin(kFileAllowances), std::end(kFileAllowances),
                                        [&](const FileAllowance& a) {
-                                         return file == a.file && within(folder, a.folder);
+                                         return source == a.file && within(folder, a.folder);
                                        });
       if (!allowed) found.push_back(path.string() + ":" + std::to_string(number) + ": " + line);
     }
