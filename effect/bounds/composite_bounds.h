@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "shaders/geometry.h"
+
 namespace fx {
 struct GlyphVertex;
 }
@@ -14,10 +16,8 @@ namespace plumora {
 
 struct MainUniforms;
 
-// The largest magnitude ink_turb writes (it clamps its output there). The noise sums stay below
-// it in practice (the largest of 200 million samples at any detail gain is 5.6); a known bound is
-// what keeps the regions below small, where the noise's own bound would triple the ink's reach.
-inline constexpr float kTurbulenceLimit = 6.0f;
+// The largest magnitude ink_turb writes: the regions below hold for any turbulence within it.
+using ink::kTurbulenceLimit;
 
 // A rectangle of frame pixels: x, y of the lower left corner (y up), width and height.
 struct PixelRect {
