@@ -66,31 +66,6 @@ void collectQuads(const MainUniforms& u, const CompositeBoundsInput& in, Quads& 
   }
 }
 
-// How far the ink field of ink_main reaches, in units of the local ink height, before it is
-// `margin` frame heights below showing: the reach s at which a tongue's field (ink::tongueField)
-// with the turbulence at its limit falls to -margin, or where the droplets' chance with the zone
-// (ink::dropZone) and the turbulence at its limit falls to the least that draws one.
-float reachInInkHeights(const MainUniforms& u, float margin) {
-  const float body = std::max(u.body, 1e-3f);
-  const float tongue = 1.0f + (kTurbulenceLimit - u.thresh + margin / std::max(u.l, 1e-6f)) / body;
-  const auto chanceAt = [&u](float s) {
-    return ink::dropChance(u.drops, ink::dropZone(s), 4.0f * kTurbulenceLimit);
-  };
-  // The zone is 1 at s = 1 and falls to 0 by kDropFadeEnd; bisection for where the chance drops
-  // to the least.
-  float droplet = 0.0f;
-  if (chanceAt(1.0f) > ink::kDropLeastChance) {
-    float lo = 1.0f;
-    float hi = ink::kDropFadeEnd;
-    for (int i = 0; i < 24; ++i) {
-      const float mid = 0.5f * (lo + hi);
-      (chanceAt(mid) > ink::kDropLeastChance ? lo : hi) = mid;
-    }
-    droplet = hi + 0.01f;
-  }
-  return std::max(tongue, droplet);
-}
-
 // The shaders' hash11 in double: where it differs from the float one the value is ill-conditioned
 // (a fract close to a whole number), and the GPU may land on either side.
 double hash11InDouble(double p) {
@@ -133,22 +108,6 @@ float vnoiseMax(float a, float b) {
   return std::min(m + 1.5f * kSlack, 1.0f);
 }
 
-// Returns an upper bound of ink_main's column profile of ink channel `channel` for columns x in
-// [x0, x1] (frame heights). Each noise is read at a point that grows with x.
-float profileMax(const MainUniforms& u, int channel, float x0, float x1) {
-  const float c0 = ink::profileColumn(channel, x0);
-  const float c1 = ink::profileColumn(channel, x1);
-  const float seedOffset = ink::profileSeed(channel, u.seed);
-  const float time = u.time;
-  const float shift1 = u.timeShifts.streamT[0];
-  const float shift2 = u.timeShifts.streamT[1];
-  const float a = vnoiseMax(ink::profileArg1(c0, u.streams, seedOffset, time, shift1),
-                            ink::profileArg1(c1, u.streams, seedOffset, time, shift1));
-  const float b = vnoiseMax(ink::profileArg2(c0, u.streams, seedOffset, time, shift2),
-                            ink::profileArg2(c1, u.streams, seedOffset, time, shift2));
-  return std::min(ink::profileOf(a, b) + 0.01f, 1.0f);
-}
-
 // The channels of a line: rising, falling.
 constexpr int kRiseChannel[3] = {0, 1, 0};
 constexpr int kFallChannel[3] = {2, 3, 2};
@@ -161,11 +120,11 @@ void localHeightBounds(const MainUniforms& u, bool rise, bool fall, float inkH, 
   for (int line = 0; line < 2; ++line) {
     if (rise) {
       const int c = kRiseChannel[line];
-      riseHeight[line] = ink::localInkHeight(c, inkH, profileMax(u, c, x0, x1));
+      riseHeight[line] = ink::localInkHeight(c, inkH, profileBound(u, c, x0, x1));
     }
     if (fall) {
       const int c = kFallChannel[line];
-      fallHeight[line] = ink::localInkHeight(c, inkH, profileMax(u, c, x0, x1));
+      fallHeight[line] = ink::localInkHeight(c, inkH, profileBound(u, c, x0, x1));
     }
   }
   riseHeight[Quads::kBothLines] = std::max(riseHeight[0], riseHeight[1]);
@@ -178,15 +137,12 @@ struct Reach {
   float back = 0.0f;  // back past a letter's top (rising) or bottom (falling) beside it
 };
 
-// The reach `inkHeights` local ink heights up, and how far back past a column's first letter the
-// lean's seed cost (ink::seedCost, in frame heights kSeedCostLinear b + kSeedCostSquare b^2) lets
-// that reach curl.
+// The reach `inkHeights` local ink heights up, and how far back past a column's first letter it
+// curls.
 Reach reachOf(float inkHeights, float localHeight, float texel) {
-  constexpr float a = ink::kSeedCostLinear;
-  constexpr float c = ink::kSeedCostSquare;
   Reach r;
   r.up = 1.02f * inkHeights * localHeight + texel;
-  r.back = (-a + std::sqrt(a * a + 4.0f * c * r.up)) / (2.0f * c) + texel;
+  r.back = curlBack(r.up) + texel;
   return r;
 }
 
@@ -206,7 +162,7 @@ InkReach inkReachOf(const MainUniforms& u, float margin) {
   if (!(r.inkH >= ink::kLeastInkHeight)) return r;
   r.rise = u.dir == 0 || u.dir == 2;
   r.fall = u.dir == 1 || u.dir == 2;
-  r.inkHeights = reachInInkHeights(u, margin);
+  r.inkHeights = reachInLocalHeights(u, margin);
   // (turb.r + turb.b) kWobble: a direction that is not drawn leaves its channels 0.
   r.wobble = ink::kWobble * kTurbulenceLimit * ((r.rise ? 1.0f : 0.0f) + (r.fall ? 1.0f : 0.0f));
   return r;
@@ -342,6 +298,54 @@ void addToColumns(const Box& b, float aspect, int frameW, const CompositeRegion&
 }
 
 }  // namespace
+
+// How far the ink field of ink_main reaches, in units of the local ink height, before it is
+// `margin` frame heights below showing: the reach s at which a tongue's field (ink::tongueField)
+// with the turbulence at its limit falls to -margin, or where the droplets' chance with the zone
+// (ink::dropZone) and the turbulence at its limit falls to the least that draws one.
+float reachInLocalHeights(const MainUniforms& u, float margin) {
+  const float body = std::max(u.body, 1e-3f);
+  const float tongue = 1.0f + (kTurbulenceLimit - u.thresh + margin / std::max(u.l, 1e-6f)) / body;
+  const auto chanceAt = [&u](float s) {
+    return ink::dropChance(u.drops, ink::dropZone(s), 4.0f * kTurbulenceLimit);
+  };
+  // The zone is 1 at s = 1 and falls to 0 by kDropFadeEnd; bisection for where the chance drops
+  // to the least.
+  float droplet = 0.0f;
+  if (chanceAt(1.0f) > ink::kDropLeastChance) {
+    float lo = 1.0f;
+    float hi = ink::kDropFadeEnd;
+    for (int i = 0; i < 24; ++i) {
+      const float mid = 0.5f * (lo + hi);
+      (chanceAt(mid) > ink::kDropLeastChance ? lo : hi) = mid;
+    }
+    droplet = hi + 0.01f;
+  }
+  return std::max(tongue, droplet);
+}
+
+// The seed cost in frame heights is kSeedCostLinear b + kSeedCostSquare b^2: its inverse.
+float curlBack(float up) {
+  constexpr float a = ink::kSeedCostLinear;
+  constexpr float c = ink::kSeedCostSquare;
+  return (-a + std::sqrt(a * a + 4.0f * c * std::max(up, 0.0f))) / (2.0f * c);
+}
+
+// Returns an upper bound of ink_main's column profile of ink channel `channel` for columns x in
+// [x0, x1] (frame heights). Each noise is read at a point that grows with x.
+float profileBound(const MainUniforms& u, int channel, float x0, float x1) {
+  const float c0 = ink::profileColumn(channel, x0);
+  const float c1 = ink::profileColumn(channel, x1);
+  const float seedOffset = ink::profileSeed(channel, u.seed);
+  const float time = u.time;
+  const float shift1 = u.timeShifts.streamT[0];
+  const float shift2 = u.timeShifts.streamT[1];
+  const float a = vnoiseMax(ink::profileArg1(c0, u.streams, seedOffset, time, shift1),
+                            ink::profileArg1(c1, u.streams, seedOffset, time, shift1));
+  const float b = vnoiseMax(ink::profileArg2(c0, u.streams, seedOffset, time, shift2),
+                            ink::profileArg2(c1, u.streams, seedOffset, time, shift2));
+  return std::min(ink::profileOf(a, b) + 0.01f, 1.0f);
+}
 
 bool CompositeRegion::coversFrame(int w, int h) const {
   if (columns <= 0 || x[0] > 0 || x[columns] < w) return false;

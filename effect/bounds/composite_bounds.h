@@ -56,6 +56,20 @@ struct CompositeRegion {
   bool coversFrame(int w, int h) const;
 };
 
+// The parts of the region's bound that invert a formula of the shaders, for the tests that hold
+// them to it.
+//
+// How far (in local ink heights) the ink of u can reach before its field is `margin` frame
+// heights below showing: where a tongue with the turbulence at its limit falls to -margin
+// (ink::tongueField), or where the droplets' chance falls to the least that draws one.
+float reachInLocalHeights(const MainUniforms& u, float margin);
+// How far (frame heights) past a column's first letter the lean's seed cost (ink::seedCost) lets a
+// reach of `up` frame heights curl back.
+float curlBack(float up);
+// An upper bound of ink_main's column profile of ink channel `channel` over columns [x0, x1],
+// frame heights.
+float profileBound(const MainUniforms& u, int channel, float x0, float x1);
+
 // Returns the region of a frame whose composite differs from the background everywhere: one
 // column, every row.
 CompositeRegion wholeFrameRegion(int frameW, int frameH);
