@@ -117,8 +117,7 @@ class CompositeWorstCaseTest : public fx::test::GlTest {
     const bool rise = u.dir == 0 || u.dir == 2;
     const bool fall = u.dir == 1 || u.dir == 2;
     const auto channels = [&](float v) {
-      return std::vector<float>{rise ? v : 0.0f, rise ? v : 0.0f, fall ? v : 0.0f,
-                                fall ? v : 0.0f};
+      return std::vector<float>{rise ? v : 0.0f, rise ? v : 0.0f, fall ? v : 0.0f, fall ? v : 0.0f};
     };
     state.bindTarget(res().turbulence);
     const std::vector<float> all = channels(t.value);
@@ -178,8 +177,7 @@ class CompositeWorstCaseTest : public fx::test::GlTest {
       const int y = static_cast<int>(i / 4) / kW;
       if (general[i] != fast[i] && differing++ == 0) {
         ADD_FAILURE() << what << ": the fast composite differs first at pixel (" << x << ", " << y
-                      << ") channel " << i % 4 << ": " << int(general[i]) << " vs "
-                      << int(fast[i]);
+                      << ") channel " << i % 4 << ": " << int(general[i]) << " vs " << int(fast[i]);
       }
       if (general[i] == background[i]) continue;
       for (int c = 0; c < region.columns; ++c) {
@@ -245,8 +243,10 @@ float rawProfile(const MainUniforms& u, int channel, float x) {
   };
   const float column = ink::profileColumn(channel, x);
   const float seed = ink::profileSeed(channel, u.seed);
-  const float a = vnoise1(ink::profileArg1(column, u.streams, seed, u.time, u.timeShifts.streamT[0]));
-  const float b = vnoise1(ink::profileArg2(column, u.streams, seed, u.time, u.timeShifts.streamT[1]));
+  const float a =
+      vnoise1(ink::profileArg1(column, u.streams, seed, u.time, u.timeShifts.streamT[0]));
+  const float b =
+      vnoise1(ink::profileArg2(column, u.streams, seed, u.time, u.timeShifts.streamT[1]));
   return (0.6f * a + 0.4f * b) * 1.7f - 0.42f;
 }
 
@@ -271,8 +271,9 @@ TEST_F(CompositeWorstCaseTest, TheTitlesInkAtTheLimitStaysInsideATightBound) {
     double time;
   };
   const Case cases[] = {
-      {"rising, filled", 0, 0, 0.08f, 2.5},     
-      {"rising, outlined", 0, 1, 0.08f, 40.0},  {"falling, filled", 1, 0, 0.92f, 2.5},
+      {"rising, filled", 0, 0, 0.08f, 2.5},
+      {"rising, outlined", 0, 1, 0.08f, 40.0},
+      {"falling, filled", 1, 0, 0.92f, 2.5},
       {"falling, outlined", 1, 1, 0.92f, 97.5},
   };
   const InkSizes sizes = inkSizes(kW, kH);
@@ -378,25 +379,48 @@ TEST_F(CompositeWorstCaseTest, EveryCopyDirectionAndDropletAtTheWorstCaseDrawsEx
   const Case cases[] = {
       {"both ways", 0.5f, 0.5f, [](MainUniforms& u) { u.dir = 2; }, {}},
       {"both ways, outlined", 0.5f, 0.5f, [](MainUniforms& u) { u.dir = 2, u.outline = 1; }, {}},
-      {"mirror, both ways", 0.5f, 0.5f,
-       [](MainUniforms& u) { u.dir = 2, u.mirror = 1, u.mirrorAxis = 0.3f; }, {}},
-      {"mirror, outlined", 0.3f, 0.7f,
-       [](MainUniforms& u) { u.outline = 1, u.mirror = 1, u.mirrorAxis = 0.55f; }, {}},
+      {"mirror, both ways",
+       0.5f,
+       0.5f,
+       [](MainUniforms& u) { u.dir = 2, u.mirror = 1, u.mirrorAxis = 0.3f; },
+       {}},
+      {"mirror, outlined",
+       0.3f,
+       0.7f,
+       [](MainUniforms& u) { u.outline = 1, u.mirror = 1, u.mirrorAxis = 0.55f; },
+       {}},
       {"ghost", 0.5f, 0.2f, [](MainUniforms& u) { u.ghost = 1.0f; }, {}},
       {"ghost, falling", 0.5f, 0.5f, [](MainUniforms& u) { u.dir = 1, u.ghost = 1.0f; }, {}},
-      {"contour lines", 0.5f, 0.3f, [](MainUniforms& u) { u.contourOn = 1, u.contours = 1.0f; },
+      {"contour lines",
+       0.5f,
+       0.3f,
+       [](MainUniforms& u) { u.contourOn = 1, u.contours = 1.0f; },
        {}},
-      {"contour lines, both ways", 0.2f, 0.5f,
-       [](MainUniforms& u) { u.dir = 2, u.contourOn = 1, u.contours = 1.0f; }, {}},
-      {"droplets at their largest", 0.5f, 0.3f,
+      {"contour lines, both ways",
+       0.2f,
+       0.5f,
+       [](MainUniforms& u) { u.dir = 2, u.contourOn = 1, u.contours = 1.0f; },
+       {}},
+      {"droplets at their largest",
+       0.5f,
+       0.3f,
        [](MainUniforms& u) { u.drops = 1.0f, u.thresh = 1.2f; },
        {dropTurbulence, -1, dropTurbulence}},
-      {"droplets falling", 0.5f, 0.7f, [](MainUniforms& u) { u.dir = 1, u.drops = 1.0f; },
+      {"droplets falling",
+       0.5f,
+       0.7f,
+       [](MainUniforms& u) { u.dir = 1, u.drops = 1.0f; },
        {dropTurbulence, -1, dropTurbulence}},
-      {"limit in one column left of the title", 0.5f, 0.3f, [](MainUniforms&) {},
+      {"limit in one column left of the title",
+       0.5f,
+       0.3f,
+       [](MainUniforms&) {},
        {-limit, 20, limit}},
       {"limit in one column in the title", 0.5f, 0.3f, [](MainUniforms&) {}, {-limit, 60, limit}},
-      {"limit in one column, both ways", 0.6f, 0.5f, [](MainUniforms& u) { u.dir = 2; },
+      {"limit in one column, both ways",
+       0.6f,
+       0.5f,
+       [](MainUniforms& u) { u.dir = 2; },
        {-limit, 75, limit}},
       {"limit in one column beside zero", 0.5f, 0.3f, [](MainUniforms&) {}, {0.0f, 41, limit}},
   };

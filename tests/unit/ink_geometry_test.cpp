@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 #include "effect/bounds/composite_bounds.h"
 #include "effect/frame/frame_uniforms.h"
 #include "shaders/geometry.h"
+#include "text/glyph_mesh.h"
 #include "unit/support/plain_look.h"
 
 namespace plumora {
@@ -36,8 +37,7 @@ TEST(InkGeometry, TheReachBoundIsWhereTheTongueAtTheLimitStopsShowing) {
     const float field = ink::tongueField(kTurbulenceLimit, u.body, s, u.thresh, u.l);
     EXPECT_NEAR(field, -c.margin, 1e-5f) << c.what << ": the tongue's field at the bound";
     // The droplets' chance at the bound is below the least that draws one, for any turbulence.
-    const float chance =
-        ink::dropChance(u.drops, ink::dropZone(s), 4.0f * kTurbulenceLimit);
+    const float chance = ink::dropChance(u.drops, ink::dropZone(s), 4.0f * kTurbulenceLimit);
     EXPECT_LE(chance, ink::kDropLeastChance) << c.what;
   }
 }
@@ -101,8 +101,40 @@ TEST(InkGeometry, TheProfileBoundHoldsEveryColumnAndStaysClose) {
   // taken apart, and now and then a hash too ill-conditioned to bound below 1.
   const float meanExcess = excess / 400.0f;
   EXPECT_LE(meanExcess, 0.1f);
-  std::printf("[ slack    ] column profile bound: %.3f above the profile on average, %.3f at most\n",
-              static_cast<double>(meanExcess), static_cast<double>(worstExcess));
+  std::printf(
+      "[ slack    ] column profile bound: %.3f above the profile on average, %.3f at most\n",
+      static_cast<double>(meanExcess), static_cast<double>(worstExcess));
+}
+
+TEST(InkGeometry, TheRegionLeansAwayFromTheLettersAtTheLeansSlope) {
+  // One glyph quad (mask px = frame px at 1080p) with tall ink and a flat column profile: beside
+  // it each column's rows reach kLeanCost rows lower per column of sideways distance.
+  fx::GlyphVertex quad[6] = {};
+  for (int i = 0; i < 6; ++i) {
+    quad[i].posUV[0] = i % 2 == 0 ? 300.0f : 420.0f;
+    quad[i].posUV[1] = i < 3 ? 100.0f : 200.0f;
+  }
+  CompositeBoundsInput in;
+  in.glyphs = quad;
+  in.glyphCount = 6;
+  in.maskW = 1920;
+  in.maskH = 1080;
+  in.frameW = 1920;
+  in.frameH = 1080;
+  MainUniforms u = test::plainLook();
+  u.streams = 0.0f;
+  u.splash = 0.2f;
+  const CompositeRegion r = compositeRegion(u, in);
+  int checked = 0;
+  for (int i = 0; i + 1 < r.columns; ++i) {
+    // Columns wholly right of the quad, both still reached by the ink and under the frame's top.
+    if (r.x[i] < 420 + 64 || r.y1[i + 1] <= r.y0[i + 1] || r.y1[i] >= 1080) continue;
+    const float drop = static_cast<float>(r.y1[i] - r.y1[i + 1]);
+    const float expected = ink::kLeanCost * static_cast<float>(r.x[i + 1] - r.x[i]);
+    EXPECT_NEAR(drop, expected, 4.0f) << "columns at " << r.x[i] << " and " << r.x[i + 1];
+    ++checked;
+  }
+  EXPECT_GE(checked, 2);
 }
 
 TEST(InkGeometry, TheCopiesMappingsAreTheirOwnOrInvertible) {
