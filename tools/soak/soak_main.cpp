@@ -27,6 +27,7 @@
 #include "host/headless_gl.h"
 #include "host/host_state.h"
 #include "host/plugin_module.h"
+#include "tools/soak/fast_path_check.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
     }
   };
 
+  plumora::soak::FastPathCheck fastPath;
   std::signal(SIGINT, &requestStop);
   std::signal(SIGTERM, &requestStop);
   long framesDone = 0;
@@ -272,6 +274,7 @@ int main(int argc, char** argv) {
     }
     while (glGetError() != GL_NO_ERROR) {
     }
+    fastPath.sample(module, id, frame, target.width, target.height);
 
     framesDone = frame + 1;
     const long resident = residentKiB();
@@ -292,6 +295,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  fastPath.release();
+  std::printf("  fast composite: %ld of %ld sampled frames differ from the general program\n",
+              fastPath.differingFrames(), fastPath.checkedFrames());
   const long namesAtEnd = liveGlNames();
   module.deinstantiate(id);
   check("deinstantiation", framesDone);
@@ -309,6 +315,7 @@ int main(int argc, char** argv) {
       mib(residentAfterFirst), mib(peakResident), mib(residentKiB()), namesBefore, namesAfterFirst,
       namesAtEnd, namesAfterRelease);
   target.release();
-  const bool clean = stateDifferences == 0 && badPixels == 0 && namesAfterRelease == namesBefore;
+  const bool clean = stateDifferences == 0 && badPixels == 0 && namesAfterRelease == namesBefore &&
+                     fastPath.differingFrames() == 0;
   return clean ? 0 : 1;
 }
