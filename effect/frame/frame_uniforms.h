@@ -25,7 +25,7 @@ inline constexpr double kShaderTimePeriod = 64.0;
 // Half the period, in cells, of every noise lattice that time moves (ink::kNoiseLatticeHalf, in
 // double): the shaders reduce such a lattice index into [-kNoiseLatticeHalf, kNoiseLatticeHalf)
 // before hashing it (ink::latticeWrap), so a shift by whole periods changes nothing.
-inline constexpr double kNoiseLatticeHalf = ink::kNoiseLatticeHalf;
+inline constexpr double kNoiseLatticeHalf = static_cast<double>(ink::kNoiseLatticeHalf);
 
 // The effect clock as the shaders receive it: reduced into [0, kShaderTimePeriod) in double.
 float shaderTime(const InkClock& clock);
