@@ -12,6 +12,7 @@ namespace fx {
 namespace {
 
 constexpr std::string_view kCommonMarker = "//#include common";
+constexpr std::string_view kGeometryMarker = "//#include geometry";
 constexpr std::string_view kSnoiseMarker = "//#include snoise";
 constexpr std::string_view kMsdfMarker = "//#include msdf";
 
@@ -55,6 +56,7 @@ void reportBuildFailure(const char* what, const char* name, const std::string& l
 std::string expandIncludes(std::string_view source) {
   std::string text(source);
   replaceFirst(text, kCommonMarker, shaders::kCommon);
+  replaceFirst(text, kGeometryMarker, shaders::kGeometry);
   replaceFirst(text, kSnoiseMarker, shaders::kSnoise);
   return text;
 }

@@ -13,7 +13,9 @@
 namespace fx {
 
 // Returns source with its first "//#include common" replaced by the common library, then its
-// first "//#include snoise" replaced by the simplex-noise library; later markers stay as comments.
+// first "//#include geometry" (the common library opens with one) replaced by the ink's geometry,
+// then its first "//#include snoise" replaced by the simplex-noise library; later markers stay as
+// comments.
 std::string expandIncludes(std::string_view source);
 
 // Returns source with its first "//#include msdf" replaced by the MSDF library.

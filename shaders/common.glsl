@@ -1,20 +1,16 @@
 
 // Common library: arithmetic hashes, value and gradient noise, fractal sums, a curl field, colour
-// conversions, premultiplied-alpha operations and a subject matte. Reads no uniforms and needs
+// conversions, premultiplied-alpha operations and a subject matte, after the ink's geometry (which
+// holds hash11, latticeWrap of a float and the lattice period). Reads no uniforms and needs
 // nothing before it but the version line. All values are 32-bit float; hashes return [0, 1);
 // colours are 0..1 per channel, premultiplied where a function says so; noise points are in
 // lattice units (one cell per unit).
 
+//#include geometry
+
 const float PI = 3.14159265359;
 
-// --- hashes (no trigonometry, so results agree across drivers) ---------------------------------
-float hash11(float p) {
-  p = fract(p * 0.1031);
-  p *= p + 33.33;
-  p *= p + p;
-  return fract(p);
-}
-
+// --- hashes (no trigonometry, so results agree across drivers; hash11 is the geometry's) --------
 float hash12(vec2 p) {
   vec3 p3 = fract(p.xyx * 0.1031);
   p3 += dot(p3, p3.yzx + 33.33);
@@ -40,22 +36,9 @@ float hash13(vec3 p3) {
 }
 
 // --- lattice period ------------------------------------------------------------------------------
-// Every lattice index that time moves is reduced into [-LATTICE_HALF, LATTICE_HALF) before it is
-// hashed, so those noises repeat every 2 * LATTICE_HALF cells and the CPU can keep each time offset
-// small, reduced by whole periods, without a jump in the pattern. Indices already in range (every
-// one a picture needs before time is added) hash as they always did. A float still resolves a
-// thousandth of a cell at the edge of the range.
-const float LATTICE_HALF = 8192.0;
-
-// Returns the lattice index i reduced into [-LATTICE_HALF, LATTICE_HALF); i is a whole number.
-// Every step is exact (a power-of-two scale, whole numbers), so an index in range comes back bit
-// for bit.
-float latticeWrap(float i) {
-  return i - 2.0 * LATTICE_HALF * floor(i * (0.5 / LATTICE_HALF) + 0.5);
-}
-
+// latticeWrap of a lattice index vector, as the geometry's latticeWrap of each component.
 vec2 latticeWrap(vec2 i) {
-  return i - 2.0 * LATTICE_HALF * floor(i * (0.5 / LATTICE_HALF) + 0.5);
+  return i - 2.0 * kNoiseLatticeHalf * floor(i * (0.5 / kNoiseLatticeHalf) + 0.5);
 }
 
 // --- value noise, 0..1 ---------------------------------------------------------------------------
@@ -82,12 +65,14 @@ float vnoise3(vec3 p) {
 }
 
 // --- gradient noise, about -1..1, exactly 0 on every lattice point -------------------------------
-// Periodic: gnoise(p + 2 * LATTICE_HALF * k) = gnoise(p) for whole k (up to the float rounding of p).
+// Periodic: gnoise(p + 2 * kNoiseLatticeHalf * k) = gnoise(p) for whole k (up to the float
+// rounding of p).
 float gnoise(vec2 p) {
   vec2 f = fract(p);
   vec2 i0 = latticeWrap(floor(p));
   vec2 i1 = i0 + 1.0;
-  i1 -= step(LATTICE_HALF, i1) * (2.0 * LATTICE_HALF);  // only the top index leaves the range
+  // Only the top index leaves the range.
+  i1 -= step(kNoiseLatticeHalf, i1) * (2.0 * kNoiseLatticeHalf);
   vec2 u = f * f * f * (f * (6.0 * f - 15.0) + 10.0);
   float v00 = dot(hash22(i0) * 2.0 - 1.0, f);
   float v10 = dot(hash22(vec2(i1.x, i0.y)) * 2.0 - 1.0, f - vec2(1.0, 0.0));

@@ -1,10 +1,11 @@
 #version 410 core
+//#include geometry
 // ink_glow: one direction of a separable Gaussian blur of the neon glow source (the title's lines
 // drawn by ink_main into a quarter-size target), premultiplied RGBA.
 // Uniforms: uSrc (the texture to blur), uTexel (one texel along the blur direction, in texture
 // coordinates), uSigma (the Gaussian's standard deviation in texels), uGain (scales the result).
 // Drawn as a full-screen triangle into a target of the source's size; linear filtering, clamped
-// edges. At most 32 taps to either side.
+// edges. Taps over kGlowTapsPerSigma sigmas, at most kGlowMostTaps to either side (the geometry's).
 
 uniform sampler2D uSrc;
 uniform vec2 uTexel;
@@ -16,7 +17,7 @@ out vec4 fragColor;
 
 void main() {
   float sigma = max(uSigma, 0.5);
-  int radius = min(int(ceil(3.0 * sigma)), 32);
+  int radius = min(int(ceil(kGlowTapsPerSigma * sigma)), kGlowMostTaps);
   float expScale = -0.5 / (sigma * sigma);
   vec4 sum = texture(uSrc, vUV);
   float weightSum = 1.0;

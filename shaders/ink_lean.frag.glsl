@@ -1,4 +1,5 @@
 #version 410 core
+//#include geometry
 // ink_lean: the sideways-leaned reach and the open-side flags that the composite reads, baked
 // from the column distances so that a frame needs one fetch of each. Three modes, in the
 // rebuild's order:
@@ -6,7 +7,7 @@
 //     the skyline (rising R, G) or below the floor (falling B, A) the column distance itself;
 //     beyond it, under a letter's top, a steeply growing cost, so ink beside a letter may curl a
 //     few pixels past its top corner but never runs far down its side.
-//   uMode 1 (lean): one horizontal min-plus step of uStep texels, cost kLeanCost per texel both
+//   uMode 1 (lean): one horizontal min-plus step of uStep texels, kLeanCost per texel both
 //     ways: tongues lean out sideways and fade with the sideways distance, with no hard limit.
 //   uMode 2 (open flags): 1 where the point's own column is open for the channel's ink, 0 where a
 //     letter of that line lies above it (rising) or below it (falling): counters and the space
@@ -14,6 +15,7 @@
 // Uniforms: uSrc (unit 0: mode 0 and 2 the column distances, mode 1 the previous lean step),
 // uStep (mode 1), uMode.
 // Texel fetches only; targets of the mask's size. Distances in mask px; 30000 means no letter.
+// Needs the ink's geometry before it (kLeanCost, seedCost).
 // Rising channels: R Line 1, G Line 2; falling: B Line 1, A Line 2 (as in the column distances).
 
 uniform sampler2D uSrc;
@@ -25,15 +27,6 @@ out vec4 fragColor;
 const float kFar = 30000.0;
 const float kBeyond = 60000.0;  // a neighbour outside the texture
 const float kBig = 5000.0;
-// Cost of one texel sideways against one texel up: the tongues' lean.
-const float kLeanCost = 3.0;
-
-// Returns the seed cost of a point `beyond` mask px past the skyline (under the top of the column's
-// first letter), for a mask maskH px high: 3 px per px plus a square term of 540 frame heights.
-float beyondCost(float beyond, float maskH) {
-  return 3.0 * beyond + 540.0 * beyond * beyond / maskH;
-}
-
 // Tells per channel whether texel q is open: no letter of the channel's line above it (rising R, G)
 // or below it (falling B, A) in its column. The test looks one texel further on, so a letter's own
 // edge row counts as open and the ink covers its anti-aliased rim.
@@ -57,10 +50,10 @@ void main() {
     vec4 o;
     for (int c = 0; c < 2; ++c) {
       float sky = top[c] < kBig ? float(size.y - 1) - top[c] : -kFar;  // topmost letter row
-      o[c] = sky < -kBig ? kFar : (y >= sky ? own[c] : beyondCost(sky - y, maskH));
+      o[c] = sky < -kBig ? kFar : (y >= sky ? own[c] : seedCost(sky - y, maskH));
       float floorRow = bottom[c + 2] < kBig ? bottom[c + 2] : kFar;  // bottom-most letter row
       o[c + 2] =
-          floorRow > kBig ? kFar : (y <= floorRow ? own[c + 2] : beyondCost(y - floorRow, maskH));
+          floorRow > kBig ? kFar : (y <= floorRow ? own[c + 2] : seedCost(y - floorRow, maskH));
     }
     fragColor = min(o, vec4(kFar));
   } else if (uMode == 1) {

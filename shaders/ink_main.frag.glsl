@@ -11,7 +11,8 @@
 // read one texel per pixel); how far the title moved since the fields were built (uFieldShift);
 // the effect clock (uTime) with the lattice shifts its reduction took out (uStreamT, uDropT); the
 // look and ink uniforms below.
-// Needs the common library before it (hash11, hash12, hash32, latticeWrap).
+// Needs the common library before it (hash12, hash32, latticeWrap) and the ink's geometry that
+// opens it: every constant and formula the CPU's bounds predict the picture from is there.
 // Units: uv 0..1 across the frame (y up); P = (uv.x * uAspect, uv.y) and every field are in frame
 // heights, fields positive inside their shape; reach and depth texels are mask pixels.
 // Layer switches: a program variant has defines after the version line that set some of the
@@ -138,12 +139,19 @@ float vnoise1(float x) {
   return mix(hash11(latticeWrap(i)), hash11(latticeWrap(i + 1.0)), u);
 }
 
-// Returns the slow column profile across the frame (0..1): some tongue groups reach far higher
-// than others.
-float colH(float x, float seedOffset) {
-  float profile = 0.6 * vnoise1(x * uStreams + seedOffset + uTime * 0.21 + uStreamT.x) +
-                  0.4 * vnoise1(x * uStreams * 2.3 + seedOffset * 1.7 - uTime * 0.33 + uStreamT.y);
-  return clamp(profile * 1.7 - 0.42, 0.0, 1.0);
+// Returns the slow column profile across the frame (0..1) of ink channel `channel` at column x,
+// frame heights: some tongue groups reach far higher than others.
+float columnProfile(int channel, float x) {
+  float column = profileColumn(channel, x);
+  float seedOffset = profileSeed(channel, uSeed);
+  return profileOf(vnoise1(profileArg1(column, uStreams, seedOffset, uTime, uStreamT.x)),
+                   vnoise1(profileArg2(column, uStreams, seedOffset, uTime, uStreamT.y)));
+}
+
+// Returns the local ink height of channel `channel` at column x (frame heights) for the full ink
+// height inkH.
+float localHeight(int channel, float inkH, float x) {
+  return localInkHeight(channel, inkH, columnProfile(channel, x));
 }
 
 // Returns the open-side reach, mask px per channel (rising Line 1, Line 2, falling Line 1, Line 2):
@@ -182,21 +190,21 @@ Ink field(vec2 uv) {
   k.ink1 = -1.0;
   k.ink2 = -1.0;
 
-  float inkH = uSplash * uReveal * (1.0 + 0.4 * uPulse);
-  if (inkH < 0.0005 || uDir == 3) {
+  float inkH = inkHeight(uSplash, uReveal, uPulse);
+  if (inkH < kLeastInkHeight || uDir == 3) {
     return k;
   }
 
   vec4 turb = texture(uTurb, vec2(frameUv.x, (uv.y - uSpanY.x) / uSpanY.y));
 
   // The sideways lean of the tongues is baked into the lean texture; the turbulence wobbles them.
-  float wobbledX = frameUv.x + (turb.r + turb.b) * 0.006 / uAspect;
+  float wobbledX = frameUv.x + (turb.r + turb.b) * kWobble / uAspect;
   // The lean read where the fields hold the wobbled column; beyond their side edge it grows by the
-  // lean's cost, 3 mask px per mask px, beyond the top or bottom as beyond the frame.
+  // lean's cost per mask px, beyond the top or bottom as beyond the frame.
   float fieldX = clamp(wobbledX, 0.0, 1.0) - uFieldShift.x;
   // Reach per channel, first mask px, then frame heights.
   vec4 reach = reachAt(fieldUv, clamp(fieldX, 0.0, 1.0)) +
-               3.0 * abs(fieldX - clamp(fieldX, 0.0, 1.0)) * uAspect * uMaskH;
+               kLeanCost * abs(fieldX - clamp(fieldX, 0.0, 1.0)) * uAspect * uMaskH;
   float above = max(pastFrameY + pastFields.y, 0.0);
   float below = max(-pastFrameY - pastFields.y, 0.0);
   reach = reach / uMaskH + vec4(above, above, below, below);
@@ -229,12 +237,10 @@ Ink field(vec2 uv) {
   float reachRelMin = 1e9;
 #if PLUMORA_RISE
   if (uDir == 0 || uDir == 2) {
-    float inkH1 = inkH * (0.18 + 0.82 * colH(P.x, uSeed * 1.37));
-    float inkH2 = inkH * 0.85 * (0.18 + 0.82 * colH(P.x + 3.7, uSeed * 0.71 + 9.0));
-    float reachRel1 = reach.r / inkH1;
-    float reachRel2 = reach.g / inkH2;
-    k.ink1 = max(k.ink1, (turb.r + uBody * (1.0 - reachRel1) - uThresh) * uL);
-    k.ink2 = max(k.ink2, (turb.g + uBody * (1.0 - reachRel2) - uThresh) * uL);
+    float reachRel1 = reach.r / localHeight(0, inkH, P.x);
+    float reachRel2 = reach.g / localHeight(1, inkH, P.x);
+    k.ink1 = max(k.ink1, tongueField(turb.r, uBody, reachRel1, uThresh, uL));
+    k.ink2 = max(k.ink2, tongueField(turb.g, uBody, reachRel2, uThresh, uL));
     float gap = ((lidLine2 ? turb.g : turb.r) + uGapT) * uL + depth.r * uErode;
     k.letters = mix(min(k.letters, gap), k.letters, keep);
     reachRelMin = min(reachRel1, reachRel2);
@@ -242,12 +248,10 @@ Ink field(vec2 uv) {
 #endif
 #if PLUMORA_FALL
   if (uDir == 1 || uDir == 2) {
-    float inkH1 = inkH * 0.8 * (0.35 + 0.65 * colH(P.x * 1.21 + 5.3, uSeed * 2.11 + 3.0));
-    float inkH2 = inkH * 0.8 * (0.35 + 0.65 * colH(P.x * 1.21 + 1.9, uSeed * 1.13 + 7.0));
-    float reachRel1 = reach.b / inkH1;
-    float reachRel2 = reach.a / inkH2;
-    k.ink1 = max(k.ink1, (turb.b + uBody * (1.0 - reachRel1) - uThresh) * uL);
-    k.ink2 = max(k.ink2, (turb.a + uBody * (1.0 - reachRel2) - uThresh) * uL);
+    float reachRel1 = reach.b / localHeight(2, inkH, P.x);
+    float reachRel2 = reach.a / localHeight(3, inkH, P.x);
+    k.ink1 = max(k.ink1, tongueField(turb.b, uBody, reachRel1, uThresh, uL));
+    k.ink2 = max(k.ink2, tongueField(turb.a, uBody, reachRel2, uThresh, uL));
     float gap = ((lidLine2 ? turb.a : turb.b) + uGapT) * uL + depth.g * uErode;
     k.letters = mix(min(k.letters, gap), k.letters, keep);
     reachRelMin = min(reachRelMin, min(reachRel1, reachRel2));
@@ -255,24 +259,20 @@ Ink field(vec2 uv) {
 #endif
 
 #if PLUMORA_DROPS
-  // Droplets: sparse round drops around and beyond the reach of the tongues, none close to the
-  // letters, fading out by 3.5 local ink heights.
-  float zone = smoothstep(0.3, 0.9, reachRelMin) * (1.0 - smoothstep(1.5, 3.5, reachRelMin));
-  float dropChance =
-      0.3 * uDrops * zone * clamp(0.5 + (turb.r + turb.g + turb.b + turb.a) * 0.25, 0.0, 1.5);
-  if (dropChance > 0.01) {
-    const float kDropCell = 1.0 / 70.0;  // droplet cell, frame heights
+  // Droplets: sparse round drops around and beyond the reach of the tongues.
+  float chance = dropChance(uDrops, dropZone(reachRelMin), turb.r + turb.g + turb.b + turb.a);
+  if (chance > kDropLeastChance) {
     float scrollSign = uDir == 1 ? -1.0 : 1.0;
     // Position in droplet cells, scrolling with the ink.
-    vec2 dropPos =
-        P / kDropCell - vec2(0.0, scrollSign * uTime * 26.0) - vec2(0.0, scrollSign * uDropT);
+    vec2 dropPos = P / kDropCell - vec2(0.0, scrollSign * uTime * kDropScroll) -
+                   vec2(0.0, scrollSign * uDropT);
     vec2 dropCell = floor(dropPos);
     vec2 inCell = fract(dropPos);  // position within the cell, 0..1
     vec3 dropHash = hash32(latticeWrap(dropCell) + uSeed * 0.37);
-    if (dropHash.x < dropChance) {
+    if (dropHash.x < chance) {
       vec2 dropCentre = 0.25 + 0.5 * dropHash.yz;
-      float dropRadius = 0.06 + 0.16 * dropHash.y * dropHash.z;
-      float dropDepth = dropRadius - length(inCell - dropCentre);  // cells, > 0 inside
+      // Cells, > 0 inside.
+      float dropDepth = dropRadius(dropHash.y, dropHash.z) - length(inCell - dropCentre);
       // Falls off eight times faster outside, so glows around a droplet stay round.
       float dropField = dropDepth > 0.0 ? dropDepth * kDropCell : dropDepth * 8.0 * kDropCell;
       // The nearer line's ink owns the droplet.
@@ -296,8 +296,8 @@ Ink field(vec2 uv) {
 #endif
 
   // A rim of background between a mark (accent, dot) and any ink, so the mark keeps its silhouette
-  // where ink and letters share a colour: about 1.5 px, plus the two strokes in outline mode.
-  float rim = (1.5 + (uOutline == 1 ? 0.925 * uLinePx : 0.0)) * uPxH;
+  // where ink and letters share a colour.
+  float rim = accentRimPx(uLinePx, uOutline) * uPxH;
   float clear = mix(1.0, outside - rim, marks);  // 1: far above any ink field value
   k.ink1 = min(k.ink1, clear);
   k.ink2 = min(k.ink2, clear);
@@ -314,7 +314,7 @@ vec4 overC(vec4 top, vec4 bottom) {
 // Returns the screen width of one pixel of field F, frame heights, kept between 0.3 and 2 pixels
 // so that a field switching source between neighbouring pixels never smears into a grey line.
 float aaWidth(float F) {
-  return clamp(fwidth(F), 0.3 * uPxH, 2.0 * uPxH);
+  return clamp(fwidth(F), kAaLeastPx * uPxH, kAaMostPx * uPxH);
 }
 
 // Returns the anti-aliased coverage (0..1) of the inside of field F.
@@ -322,9 +322,12 @@ float cov(float F) {
   return clamp(F / aaWidth(F) + 0.5, 0.0, 1.0);
 }
 
-// Returns the coverage (0..1) of a line px pixels wide along the zero line of F, soft over 1.2 px.
+// Returns the coverage (0..1) of a line px pixels wide along the zero line of F, soft over
+// 2 kStrokeSoftPx.
 float stroke(float F, float px) {
-  return 1.0 - smoothstep(0.5 * px - 0.6, 0.5 * px + 0.6, abs(F) / aaWidth(F));
+  float halfWidth = 0.5 * px;
+  float across = abs(F) / aaWidth(F);  // pixels of F from its zero line
+  return 1.0 - smoothstep(halfWidth - kStrokeSoftPx, halfWidth + kStrokeSoftPx, across);
 }
 
 // Returns the letter colour of the line with id lid.
@@ -351,7 +354,8 @@ vec4 fillInk(Ink k, vec4 o, float alpha) {
 // texel still lands in the texel it crosses, with its soft edge 1.2 texels wide.
 float glowStroke(float F, float px) {
   float texelW = max(fwidth(F), 1e-7);
-  return 1.0 - smoothstep(0.125 * px - 0.6, 0.125 * px + 0.6, abs(F) / texelW);
+  float halfWidth = 0.5 / float(kGlowDownscale) * px;  // target texels
+  return 1.0 - smoothstep(halfWidth - kStrokeSoftPx, halfWidth + kStrokeSoftPx, abs(F) / texelW);
 }
 
 // Returns the glow source: the title's letter and ink outlines, premultiplied, in the glow colour of
@@ -359,8 +363,8 @@ float glowStroke(float F, float px) {
 vec4 glowSource(Ink title) {
   float lineW = uLinePx;
   vec4 o = vec4(0.0);
-  o = overC(vec4(uLine1, 1.0) * glowStroke(title.ink1, 0.85 * lineW), o);
-  o = overC(vec4(uLine2, 1.0) * glowStroke(title.ink2, 0.85 * lineW), o);
+  o = overC(vec4(uLine1, 1.0) * glowStroke(title.ink1, kInkStrokeShare * lineW), o);
+  o = overC(vec4(uLine2, 1.0) * glowStroke(title.ink2, kInkStrokeShare * lineW), o);
   o = overC(vec4(title.lid < 0.5 ? uLine1 : uLine2, 1.0) * glowStroke(title.letters, lineW), o);
   return o;
 }
@@ -390,22 +394,22 @@ void main() {
     o = vec4(clamp(uBg * (1.0 + paper) + grain, 0.0, 1.0), 1.0);
   }
 
-  // Contour lines of an off-screen copy: mirrored left to right, upside down, 1/0.6 times larger,
-  // hung from the top edge. Only the outlines of its ink show.
+  // Contour lines of an off-screen copy: mirrored left to right, upside down, 1/kContourScale times
+  // larger, hung from the top edge. Only the outlines of its ink show.
 #if PLUMORA_CONTOUR
   if (uContourOn == 1 && uContours > 0.0) {
-    Ink contourInk = field(vec2(0.5 - (uv.x - 0.5) * 0.6, uContourAxis + (1.0 - uv.y) * 0.6));
+    Ink contourInk = field(vec2(contourFieldX(uv.x), contourFieldY(uv.y, uContourAxis)));
     float contourAlpha = min(1.0, uContours * 1.4);
     o = overC(vec4(uLine2, 1.0) * (stroke(contourInk.ink2, uLinePx) * contourAlpha), o);
     o = overC(vec4(uLine1, 1.0) * (stroke(contourInk.ink1, uLinePx) * contourAlpha), o);
   }
 #endif
 
-  // Ghost copy, 0.36 frame heights above the title.
+  // Ghost copy, kGhostRise frame heights above the title.
 #if PLUMORA_GHOST
   if (uGhost > 0.0) {
-    Ink ghostInk = field(uv - vec2(0.0, 0.36));
-    float ghostAlpha = cov(inkAll(ghostInk) - 0.004) * uGhost * 0.09;
+    Ink ghostInk = field(uv - vec2(0.0, kGhostRise));
+    float ghostAlpha = cov(inkAll(ghostInk) - kGhostInset) * uGhost * 0.09;
     o = overC(vec4(uText1 * ghostAlpha, ghostAlpha), o);
   }
 #endif
@@ -415,23 +419,23 @@ void main() {
   Ink mirrored = title;
 #if PLUMORA_MIRROR
   if (uMirror == 1) {
-    mirrored = field(vec2(1.0 - uv.x, 2.0 * uMirrorAxis - uv.y));
+    mirrored = field(vec2(mirrorFieldX(uv.x), mirrorFieldY(uv.y, uMirrorAxis)));
   }
 #endif
 
   if (uOutline == 1) {
 #if PLUMORA_OUTLINE
-    // Ink outlines are 0.85 times as wide as letter outlines; no gloss, no grain.
+    // Ink outlines are kInkStrokeShare times as wide as letter outlines; no gloss, no grain.
     float lineW = uLinePx;
 #if PLUMORA_MIRROR
     if (uMirror == 1) {
-      o = overC(vec4(uInk1, 1.0) * stroke(mirrored.ink1, 0.85 * lineW), o);
-      o = overC(vec4(uInk2, 1.0) * stroke(mirrored.ink2, 0.85 * lineW), o);
+      o = overC(vec4(uInk1, 1.0) * stroke(mirrored.ink1, kInkStrokeShare * lineW), o);
+      o = overC(vec4(uInk2, 1.0) * stroke(mirrored.ink2, kInkStrokeShare * lineW), o);
       o = overC(vec4(uMirText, 1.0) * stroke(mirrored.letters, lineW), o);
     }
 #endif
-    o = overC(vec4(uInk1, 1.0) * stroke(title.ink1, 0.85 * lineW), o);
-    o = overC(vec4(uInk2, 1.0) * stroke(title.ink2, 0.85 * lineW), o);
+    o = overC(vec4(uInk1, 1.0) * stroke(title.ink1, kInkStrokeShare * lineW), o);
+    o = overC(vec4(uInk2, 1.0) * stroke(title.ink2, kInkStrokeShare * lineW), o);
     o = overC(vec4(textCol(title.lid), 1.0) * stroke(title.letters, lineW), o);
 #endif
   } else {

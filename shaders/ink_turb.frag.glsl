@@ -5,7 +5,7 @@
 // to roughly unit variance:
 //   R, G  rising ink of Line 1, Line 2   (written for "Up" and "Up + Down", else 0)
 //   B, A  falling ink of Line 1, Line 2  (written for "Down" and "Up + Down", else 0)
-// Every value lies within -6..6.
+// Every value lies within -kTurbulenceLimit..kTurbulenceLimit (the geometry's).
 // Built once per direction with INK_TURB_DIR defined (0 up, 1 down, 2 both) so a frame computes
 // only the ink it shows; without the definition uDir chooses at run time (3: none).
 // Needs the common library before it (gnoise). Drawn with the full-screen triangle into the
@@ -33,8 +33,6 @@ uniform int uDir;       // 0 up, 1 down, 2 both, 3 none; read only without INK_T
 uniform vec2 uSpanY;    // frame heights covered by the rows: start, extent
 
 out vec4 fragColor;
-
-const float kTurbLimit = 6.0;  // the CPU's kTurbulenceLimit
 
 // Returns the fractal sum of gnoise over the given number of octaves (at most 4), each octave's
 // amplitude gain times the last, divided by the sum of the amplitudes, so the result keeps the
@@ -97,5 +95,5 @@ void main() {
   // Brings the output to roughly unit variance for any detail gain, clamped to a bound the sums
   // stay below in practice (the largest of 200 million samples is 5.6): the composite's bounds
   // rely on it, where the sums' own bound would triple the reach they allow the ink.
-  fragColor = clamp(o / (0.229 - 0.1375 * uGain), -kTurbLimit, kTurbLimit);
+  fragColor = clamp(o / (0.229 - 0.1375 * uGain), -kTurbulenceLimit, kTurbulenceLimit);
 }

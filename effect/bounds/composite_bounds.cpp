@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "effect/frame/frame_uniforms.h"
+#include "shaders/geometry.h"
 #include "text/glyph_mesh.h"
 
 namespace plumora {
@@ -65,53 +66,21 @@ void collectQuads(const MainUniforms& u, const CompositeBoundsInput& in, Quads& 
   }
 }
 
-// How far the ink field of ink_main reaches, in units of the local ink height, before it is
-// `margin` frame heights below showing. A tongue's field is (t + body (1 - s) - thresh) L with t
-// the turbulence (|t| <= kTurbulenceLimit) and s the reach over the local ink height; a droplet
-// needs a chance above 0.01, 0.45 drops zone at most, where zone falls to 0 as s goes from 1.5
-// to 3.5.
-float reachInInkHeights(const MainUniforms& u, float margin) {
-  const float body = std::max(u.body, 1e-3f);
-  const float tongue =
-      1.0f + (kTurbulenceLimit - u.thresh + margin / std::max(u.turbScale, 1e-6f)) / body;
-  float droplet = 0.0f;
-  const float zoneNeeded = 0.01f / std::max(0.45f * u.drops, 1e-9f);
-  if (u.drops > 0.0f && zoneNeeded < 1.0f) {
-    // 1 - smoothstep(1.5, 3.5, s) > zoneNeeded: s below 1.5 + 2 t with 3t^2 - 2t^3 = 1 -
-    // zoneNeeded.
-    float lo = 0.0f;
-    float hi = 1.0f;
-    for (int i = 0; i < 24; ++i) {
-      const float t = 0.5f * (lo + hi);
-      if (t * t * (3.0f - 2.0f * t) < 1.0f - zoneNeeded) {
-        lo = t;
-      } else {
-        hi = t;
-      }
-    }
-    droplet = 1.5f + 2.0f * hi + 0.01f;
-  }
-  return std::max(tongue, droplet);
-}
-
-// The float arithmetic of the shaders' hash11, and the same in double: where the two differ the
-// value is ill-conditioned (a fract close to a whole number), and the GPU may land on either side.
-template <typename Real>
-Real hash11Of(Real p) {
-  const auto fract = [](Real v) { return v - std::floor(v); };
-  p = fract(p * static_cast<Real>(0.1031));
-  p *= p + static_cast<Real>(33.33);
+// The shaders' hash11 in double: where it differs from the float one the value is ill-conditioned
+// (a fract close to a whole number), and the GPU may land on either side.
+double hash11InDouble(double p) {
+  const auto fract = [](double v) { return v - std::floor(v); };
+  p = fract(p * static_cast<double>(0.1031f));
+  p *= p + static_cast<double>(33.33f);
   p *= p + p;
   return fract(p);
 }
 
 // Returns an upper bound of hash11(latticeWrap(i)) on the GPU for whole number i.
 float hashBound(float i) {
-  // latticeWrap, as the shaders reduce the index.
-  const auto half = static_cast<float>(kNoiseLatticeHalf);
-  const float wrapped = i - 2.0f * half * std::floor(i * (0.5f / half) + 0.5f);
-  const float f = hash11Of(wrapped);
-  const double d = hash11Of(static_cast<double>(wrapped));
+  const float wrapped = ink::latticeWrap(i);
+  const float f = ink::hash11(wrapped);
+  const double d = hash11InDouble(static_cast<double>(wrapped));
   if (std::fabs(static_cast<double>(f) - d) > 0.01) return 1.0f;
   return std::min(f + 0.01f, 1.0f);
 }
@@ -139,47 +108,41 @@ float vnoiseMax(float a, float b) {
   return std::min(m + 1.5f * kSlack, 1.0f);
 }
 
-// Returns an upper bound of ink_main's column profile colH(x, seedOffset) for x in [x0, x1].
-float colHMax(const MainUniforms& u, float x0, float x1, float seedOffset) {
-  const float shift1 = seedOffset + u.time * 0.21f + u.timeShifts.streamT[0];
-  const float shift2 = seedOffset * 1.7f - u.time * 0.33f + u.timeShifts.streamT[1];
-  const float a = vnoiseMax(x0 * u.streams + shift1, x1 * u.streams + shift1);
-  const float b = vnoiseMax(x0 * u.streams * 2.3f + shift2, x1 * u.streams * 2.3f + shift2);
-  return std::clamp((0.6f * a + 0.4f * b) * 1.7f - 0.42f + 0.01f, 0.0f, 1.0f);
+// The channels of a line: rising, falling.
+constexpr int kRiseChannel[3] = {0, 1, 0};
+constexpr int kFallChannel[3] = {2, 3, 2};
+
+// The largest local ink height over columns [x0, x1] (frame heights of P.x) per line (Line 1,
+// Line 2, either), for the directions drawn, from the lines' column profiles; 0 for a direction
+// not drawn.
+void localHeightBounds(const MainUniforms& u, bool rise, bool fall, float inkH, float x0, float x1,
+                       float (&riseHeight)[3], float (&fallHeight)[3]) {
+  for (int line = 0; line < 2; ++line) {
+    if (rise) {
+      const int c = kRiseChannel[line];
+      riseHeight[line] = ink::localInkHeight(c, inkH, profileBound(u, c, x0, x1));
+    }
+    if (fall) {
+      const int c = kFallChannel[line];
+      fallHeight[line] = ink::localInkHeight(c, inkH, profileBound(u, c, x0, x1));
+    }
+  }
+  riseHeight[Quads::kBothLines] = std::max(riseHeight[0], riseHeight[1]);
+  fallHeight[Quads::kBothLines] = std::max(fallHeight[0], fallHeight[1]);
 }
 
-// The largest local ink height over [x0, x1] (frame heights of P.x) as a fraction of the full
-// one, per line (Line 1, Line 2, either), for the directions drawn, from the lines' column
-// profiles; 0 for a direction not drawn.
-void inkHeightShares(const MainUniforms& u, bool rise, bool fall, float x0, float x1,
-                     float (&riseShare)[3], float (&fallShare)[3]) {
-  if (rise) {
-    riseShare[0] = 0.18f + 0.82f * colHMax(u, x0, x1, u.seed * 1.37f);
-    riseShare[1] =
-        0.85f * (0.18f + 0.82f * colHMax(u, x0 + 3.7f, x1 + 3.7f, u.seed * 0.71f + 9.0f));
-    riseShare[Quads::kBothLines] = std::max(riseShare[0], riseShare[1]);
-  }
-  if (fall) {
-    fallShare[0] = 0.8f * (0.35f + 0.65f * colHMax(u, x0 * 1.21f + 5.3f, x1 * 1.21f + 5.3f,
-                                                   u.seed * 2.11f + 3.0f));
-    fallShare[1] = 0.8f * (0.35f + 0.65f * colHMax(u, x0 * 1.21f + 1.9f, x1 * 1.21f + 1.9f,
-                                                   u.seed * 1.13f + 7.0f));
-    fallShare[Quads::kBothLines] = std::max(fallShare[0], fallShare[1]);
-  }
-}
-
-// The ink's reach from the letters, frame heights, for a local ink height share.
+// The ink's reach from the letters, frame heights, for a local ink height.
 struct Reach {
   float up = 0.0f;    // beyond the letters' tops (rising) or bottoms (falling)
   float back = 0.0f;  // back past a letter's top (rising) or bottom (falling) beside it
 };
 
-// The lean's seed costs 3 b + 540 b^2 frame heights for a point b frame heights past a column's
-// first letter, so ink beside a letter curls only a little way past its top corner.
-Reach reachOf(float inkHeights, float inkH, float share, float texel) {
+// The reach `inkHeights` local ink heights up, and how far back past a column's first letter it
+// curls.
+Reach reachOf(float inkHeights, float localHeight, float texel) {
   Reach r;
-  r.up = 1.02f * inkHeights * inkH * share + texel;
-  r.back = (-3.0f + std::sqrt(9.0f + 2160.0f * r.up)) / 1080.0f + texel;
+  r.up = 1.02f * inkHeights * localHeight + texel;
+  r.back = curlBack(r.up) + texel;
   return r;
 }
 
@@ -195,14 +158,23 @@ struct InkReach {
 
 InkReach inkReachOf(const MainUniforms& u, float margin) {
   InkReach r;
-  r.inkH = u.splash * u.reveal * (1.0f + 0.4f * u.pulse);
-  if (!(r.inkH >= 0.0005f)) return r;
+  r.inkH = ink::inkHeight(u.splash, u.reveal, u.pulse);
+  if (!(r.inkH >= ink::kLeastInkHeight)) return r;
   r.rise = u.dir == 0 || u.dir == 2;
   r.fall = u.dir == 1 || u.dir == 2;
-  r.inkHeights = reachInInkHeights(u, margin);
-  // (turb.r + turb.b) 0.006: a direction that is not drawn leaves its channels 0.
-  r.wobble = 0.006f * kTurbulenceLimit * ((r.rise ? 1.0f : 0.0f) + (r.fall ? 1.0f : 0.0f));
+  r.inkHeights = reachInLocalHeights(u, margin);
+  // (turb.r + turb.b) kWobble: a direction that is not drawn leaves its channels 0.
+  r.wobble = ink::kWobble * kTurbulenceLimit * ((r.rise ? 1.0f : 0.0f) + (r.fall ? 1.0f : 0.0f));
   return r;
+}
+
+// The largest local ink height of any channel drawn, whatever the column profile.
+float tallestLocalHeight(const InkReach& ink) {
+  float h = 0.0f;
+  for (int c = 0; c < 4; ++c) {
+    if (c < 2 ? ink.rise : ink.fall) h = std::max(h, ink::localInkHeight(c, ink.inkH, 1.0f));
+  }
+  return h;
 }
 
 // Returns the box of the points where the ink field (letters, tongues, droplets) can come within
@@ -212,7 +184,7 @@ InkReach inkReachOf(const MainUniforms& u, float margin) {
 // Letters: the letter field is minus the distance to the coverage mask's letters, so only the
 // glyph quads (plus the margin and a few texels of filtering) can show them. The reach above a
 // letter top is at least the height above the highest letter, and sideways at least 3 times the
-// distance to the nearest letter column (the lean's slope), read at a column the turbulence moves.
+// distance to the nearest letter column (kLeanCost), read at a column the turbulence moves.
 // Rising ink only grows up and sideways from the letters, falling ink down and sideways: below
 // (above) a letter its own column is closed to it.
 Box fieldBox(const MainUniforms& u, const Box& glyphs, float margin) {
@@ -226,8 +198,8 @@ Box fieldBox(const MainUniforms& u, const Box& glyphs, float margin) {
   b.y1 += grow;
   const InkReach ink = inkReachOf(u, margin);
   if (!ink.rise && !ink.fall) return b;
-  const Reach reach = reachOf(ink.inkHeights, ink.inkH, 1.0f, texel);
-  const float side = reach.up / 3.0f + ink.wobble + texel;
+  const Reach reach = reachOf(ink.inkHeights, tallestLocalHeight(ink), texel);
+  const float side = reach.up / ink::kLeanCost + ink.wobble + texel;
   b.x0 -= side;
   b.x1 += side;
   if (ink.rise) {
@@ -244,30 +216,31 @@ Box fieldBox(const MainUniforms& u, const Box& glyphs, float margin) {
 // Maps a field box through a copy's mapping (screen point -> field point) inverted: the screen
 // points whose field point lies in b.
 Box mirrored(const Box& b, float aspect, float axis) {
-  // field = (1 - x, 2 axis - y) in uv
+  // The mapping is its own inverse.
   Box m = b;
-  m.x0 = aspect - b.x1;
-  m.x1 = aspect - b.x0;
-  m.y0 = 2.0f * axis - b.y1;
-  m.y1 = 2.0f * axis - b.y0;
+  m.x0 = ink::mirrorFieldX(b.x1 / aspect) * aspect;
+  m.x1 = ink::mirrorFieldX(b.x0 / aspect) * aspect;
+  m.y0 = ink::mirrorFieldY(b.y1, axis);
+  m.y1 = ink::mirrorFieldY(b.y0, axis);
   return m;
 }
 
 Box contoured(const Box& b, float aspect, float axis) {
-  // field uv = (0.5 - (uv.x - 0.5) 0.6, axis + (1 - uv.y) 0.6); x in frame heights = uv.x aspect
+  // ink::contourFieldX and contourFieldY inverted; x in frame heights = uv.x aspect.
+  constexpr float scale = ink::kContourScale;
   Box c = b;
   const float fx0 = b.x0 / aspect;
   const float fx1 = b.x1 / aspect;
-  c.x0 = (0.5f - (fx1 - 0.5f) / 0.6f) * aspect;
-  c.x1 = (0.5f - (fx0 - 0.5f) / 0.6f) * aspect;
-  c.y0 = 1.0f - (b.y1 - axis) / 0.6f;
-  c.y1 = 1.0f - (b.y0 - axis) / 0.6f;
+  c.x0 = (0.5f - (fx1 - 0.5f) / scale) * aspect;
+  c.x1 = (0.5f - (fx0 - 0.5f) / scale) * aspect;
+  c.y0 = 1.0f - (b.y1 - axis) / scale;
+  c.y1 = 1.0f - (b.y0 - axis) / scale;
   return c;
 }
 
 // Returns the rows (frame heights) of the column [x0, x1] (frame heights) where the title itself
 // can show: the letters of the quads near it and their ink, which rises at most the column's
-// reach for the quad's line above its top, less the lean's 3 per unit sideways (so the region is
+// reach for the quad's line above its top, less kLeanCost per unit sideways (so the region is
 // a skyline, not a box), and curls only a little way back past it. (A line's ink is measured from
 // its own letters only: the lean's seeds and the open-side flags are per line.)
 Box titleColumn(const MainUniforms& u, const Quads& quads, const InkReach& ink, float margin,
@@ -275,14 +248,14 @@ Box titleColumn(const MainUniforms& u, const Quads& quads, const InkReach& ink, 
   Box rows;
   const float texel = 3.0f / u.maskH;
   const float grow = margin + texel;
-  float riseShare[3] = {};
-  float fallShare[3] = {};
-  inkHeightShares(u, ink.rise, ink.fall, x0, x1, riseShare, fallShare);
+  float riseHeight[3] = {};
+  float fallHeight[3] = {};
+  localHeightBounds(u, ink.rise, ink.fall, ink.inkH, x0, x1, riseHeight, fallHeight);
   Reach riseOf[3];
   Reach fallOf[3];
   for (int line = 0; line < 3; ++line) {
-    riseOf[line] = reachOf(ink.inkHeights, ink.inkH, riseShare[line], texel);
-    fallOf[line] = reachOf(ink.inkHeights, ink.inkH, fallShare[line], texel);
+    riseOf[line] = reachOf(ink.inkHeights, riseHeight[line], texel);
+    fallOf[line] = reachOf(ink.inkHeights, fallHeight[line], texel);
   }
   for (std::size_t i = 0; i < quads.count; ++i) {
     const Box& q = quads.quad[i];
@@ -291,7 +264,7 @@ Box titleColumn(const MainUniforms& u, const Quads& quads, const InkReach& ink, 
     const float gap = std::max({q.x0 - x1, x0 - q.x1, 0.0f});
     if (gap <= grow) rows.add(Box{x0, q.y0 - grow, x1, q.y1 + grow, false});
     // Sideways cost of reaching this column from the quad, frame heights of reach.
-    const float side = 3.0f * std::max(gap - ink.wobble - texel, 0.0f);
+    const float side = ink::kLeanCost * std::max(gap - ink.wobble - texel, 0.0f);
     if (ink.rise && side < rise.up) {
       rows.add(Box{x0, q.y0 - rise.back - grow, x1, q.y1 + rise.up - side + grow, false});
     }
@@ -325,6 +298,55 @@ void addToColumns(const Box& b, float aspect, int frameW, const CompositeRegion&
 }
 
 }  // namespace
+
+// How far the ink field of ink_main reaches, in units of the local ink height, before it is
+// `margin` frame heights below showing: the reach s at which a tongue's field (ink::tongueField)
+// with the turbulence at its limit falls to -margin, or where the droplets' chance with the zone
+// (ink::dropZone) and the turbulence at its limit falls to the least that draws one.
+float reachInLocalHeights(const MainUniforms& u, float margin) {
+  const float body = std::max(u.body, 1e-3f);
+  const float tongue =
+      1.0f + (kTurbulenceLimit - u.thresh + margin / std::max(u.turbScale, 1e-6f)) / body;
+  const auto chanceAt = [&u](float s) {
+    return ink::dropChance(u.drops, ink::dropZone(s), 4.0f * kTurbulenceLimit);
+  };
+  // The zone is 1 at s = 1 and falls to 0 by kDropFadeEnd; bisection for where the chance drops
+  // to the least.
+  float droplet = 0.0f;
+  if (chanceAt(1.0f) > ink::kDropLeastChance) {
+    float lo = 1.0f;
+    float hi = ink::kDropFadeEnd;
+    for (int i = 0; i < 24; ++i) {
+      const float mid = 0.5f * (lo + hi);
+      (chanceAt(mid) > ink::kDropLeastChance ? lo : hi) = mid;
+    }
+    droplet = hi + 0.01f;
+  }
+  return std::max(tongue, droplet);
+}
+
+// The seed cost in frame heights is kSeedCostLinear b + kSeedCostSquare b^2: its inverse.
+float curlBack(float up) {
+  constexpr float a = ink::kSeedCostLinear;
+  constexpr float c = ink::kSeedCostSquare;
+  return (-a + std::sqrt(a * a + 4.0f * c * std::max(up, 0.0f))) / (2.0f * c);
+}
+
+// Returns an upper bound of ink_main's column profile of ink channel `channel` for columns x in
+// [x0, x1] (frame heights). Each noise is read at a point that grows with x.
+float profileBound(const MainUniforms& u, int channel, float x0, float x1) {
+  const float c0 = ink::profileColumn(channel, x0);
+  const float c1 = ink::profileColumn(channel, x1);
+  const float seedOffset = ink::profileSeed(channel, u.seed);
+  const float time = u.time;
+  const float shift1 = u.timeShifts.streamT[0];
+  const float shift2 = u.timeShifts.streamT[1];
+  const float a = vnoiseMax(ink::profileArg1(c0, u.streams, seedOffset, time, shift1),
+                            ink::profileArg1(c1, u.streams, seedOffset, time, shift1));
+  const float b = vnoiseMax(ink::profileArg2(c0, u.streams, seedOffset, time, shift2),
+                            ink::profileArg2(c1, u.streams, seedOffset, time, shift2));
+  return std::min(ink::profileOf(a, b) + 0.01f, 1.0f);
+}
 
 bool CompositeRegion::coversFrame(int w, int h) const {
   if (columns <= 0 || x[0] > 0 || x[columns] < w) return false;
@@ -363,10 +385,10 @@ CompositeRegion compositeRegion(const MainUniforms& u, const CompositeBoundsInpu
   collectQuads(u, in, quads);
   const float aspect = u.aspect;
   const float px = u.pxH;
-  // A fill's coverage is 0 once its field is below -1 px (half the widest smoothing width);
-  // a stroke's once |field| passes (width + 1.2) x 2 px.
-  const float strokeMargin = (u.linePx + 1.2f) * 2.0f * px;
-  const float titleMargin = u.outline == 1 ? strokeMargin : px;
+  // A fill's coverage is 0 once its field is below -fillReachPx; a stroke's (the letters' lines
+  // are the widest) once |field| passes strokeReachPx.
+  const float strokeMargin = ink::strokeReachPx(u.linePx) * px;
+  const float titleMargin = u.outline == 1 ? strokeMargin : ink::fillReachPx() * px;
 
   Box rows[CompositeRegion::kMaxColumns];
   const InkReach ink = inkReachOf(u, titleMargin);
@@ -381,14 +403,14 @@ CompositeRegion compositeRegion(const MainUniforms& u, const CompositeBoundsInpu
                  in.frameW, region, rows);
   }
   if (u.ghost > 0.0f) {
-    // The ghost is the union of the fields 0.004 frame heights grown, shifted up by 0.36.
-    Box ghost = fieldBox(u, quads.all, px + 0.004f);
-    ghost.y0 += 0.36f;
-    ghost.y1 += 0.36f;
+    // The ghost is the union of the fields grown by kGhostInset, shifted up by kGhostRise.
+    Box ghost = fieldBox(u, quads.all, ink::fillReachPx() * px + ink::kGhostInset);
+    ghost.y0 += ink::kGhostRise;
+    ghost.y1 += ink::kGhostRise;
     addToColumns(ghost, aspect, in.frameW, region, rows);
   }
   if (u.contourOn == 1 && u.contours > 0.0f) {
-    // Contour strokes are measured in the copy's field, which is 1/0.6 times larger on screen.
+    // Contour strokes are measured in the copy's field, 1 / kContourScale times larger on screen.
     addToColumns(contoured(fieldBox(u, quads.all, strokeMargin), aspect, u.contourAxis), aspect,
                  in.frameW, region, rows);
   }

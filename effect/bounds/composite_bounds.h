@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "shaders/geometry.h"
+
 namespace fx {
 struct GlyphVertex;
 }
@@ -14,10 +16,8 @@ namespace plumora {
 
 struct MainUniforms;
 
-// The largest magnitude ink_turb writes (it clamps its output there). The noise sums stay below
-// it in practice (the largest of 200 million samples at any detail gain is 5.6); a known bound is
-// what keeps the regions below small, where the noise's own bound would triple the ink's reach.
-inline constexpr float kTurbulenceLimit = 6.0f;
+// The largest magnitude ink_turb writes: the regions below hold for any turbulence within it.
+using ink::kTurbulenceLimit;
 
 // A rectangle of frame pixels: x, y of the lower left corner (y up), width and height.
 struct PixelRect {
@@ -55,6 +55,20 @@ struct CompositeRegion {
   // True when every row of every column of a frame w x h pixels is in the region.
   bool coversFrame(int w, int h) const;
 };
+
+// The parts of the region's bound that invert a formula of the shaders, for the tests that hold
+// them to it.
+//
+// How far (in local ink heights) the ink of u can reach before its field is `margin` frame
+// heights below showing: where a tongue with the turbulence at its limit falls to -margin
+// (ink::tongueField), or where the droplets' chance falls to the least that draws one.
+float reachInLocalHeights(const MainUniforms& u, float margin);
+// How far (frame heights) past a column's first letter the lean's seed cost (ink::seedCost) lets a
+// reach of `up` frame heights curl back.
+float curlBack(float up);
+// An upper bound of ink_main's column profile of ink channel `channel` over columns [x0, x1],
+// frame heights.
+float profileBound(const MainUniforms& u, int channel, float x0, float x1);
 
 // Returns the region of a frame whose composite differs from the background everywhere: one
 // column, every row.

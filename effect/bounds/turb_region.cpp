@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shaders/geometry.h"
+
 namespace plumora {
 
 namespace {
@@ -22,15 +24,17 @@ TexelRect turbulenceSampledTexels(const MainUniforms& u, int turbW, int turbH,
                                   const FrameArea& area) {
   TexelRect r;
   if (turbW <= 0 || turbH <= 0 || area.x1 < area.x0 || area.y1 < area.y0) return r;
-  // The composite skips the ink below 0.0005 frame heights; the margin covers its float rounding.
-  const float height = u.splash * u.reveal * (1.0f + 0.4f * u.pulse);
-  if (u.dir == 3 || !(height >= 0.0004f)) return r;
+  // The composite skips the ink below kLeastInkHeight; the margin covers its float rounding.
+  const float height = ink::inkHeight(u.splash, u.reveal, u.pulse);
+  if (u.dir == 3 || !(height >= 0.8f * ink::kLeastInkHeight)) return r;
 
   // Helper invocations of the 2x2 pixel quads along the frame's edges read just beyond it: two
-  // pixels of the frame, and two of the quarter-size neon glow source (at least 16 px high).
+  // pixels of the frame, and two of the smaller neon glow source.
   float my = 2.0f * u.pxH;
   if (u.neonGlow == 1) {
-    const float glowH = std::max(std::floor(0.25f / std::max(u.pxH, 1e-6f)), 16.0f);
+    const float frameH = 1.0f / std::max(u.pxH, 1e-6f);
+    const float glowH = std::max(std::floor(frameH / static_cast<float>(ink::kGlowDownscale)),
+                                 static_cast<float>(ink::kGlowLeastTexels));
     my += 2.0f / glowH;
   }
   const float mx = my / std::max(u.aspect, 1e-6f);
@@ -47,13 +51,14 @@ TexelRect turbulenceSampledTexels(const MainUniforms& u, int turbW, int turbH,
     ++count;
   };
   add(a.x0, a.y0, a.x1, a.y1);  // the title, and the neon glow source
-  if (u.ghost > 0.0f) add(a.x0, a.y0 - 0.36f, a.x1, a.y1 - 0.36f);
+  if (u.ghost > 0.0f) add(a.x0, a.y0 - ink::kGhostRise, a.x1, a.y1 - ink::kGhostRise);
   if (u.mirror == 1) {
-    add(1.0f - a.x1, 2.0f * u.mirrorAxis - a.y1, 1.0f - a.x0, 2.0f * u.mirrorAxis - a.y0);
+    add(ink::mirrorFieldX(a.x1), ink::mirrorFieldY(a.y1, u.mirrorAxis), ink::mirrorFieldX(a.x0),
+        ink::mirrorFieldY(a.y0, u.mirrorAxis));
   }
   if (u.contourOn == 1 && u.contours > 0.0f) {
-    add(0.5f - (a.x1 - 0.5f) * 0.6f, u.contourAxis + (1.0f - a.y1) * 0.6f,
-        0.5f - (a.x0 - 0.5f) * 0.6f, u.contourAxis + (1.0f - a.y0) * 0.6f);
+    add(ink::contourFieldX(a.x1), ink::contourFieldY(a.y1, u.contourAxis), ink::contourFieldX(a.x0),
+        ink::contourFieldY(a.y0, u.contourAxis));
   }
 
   r = TexelRect{turbW, turbH, 0, 0};

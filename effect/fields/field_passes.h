@@ -3,6 +3,7 @@
 #pragma once
 
 #include "effect/fields/field_cache.h"
+#include "shaders/geometry.h"
 
 namespace fx {
 class GlState;
@@ -15,13 +16,18 @@ struct InkResources;
 // How far the composite ever reads the letter distance, frame heights: beyond it every use of the
 // field (letter coverage, outlines, glow lines, gloss, the accent rim that clips the ink) gives
 // the same picture whatever the distance. The largest is the clip of the ink near accents, which
-// acts only while the ink field exceeds the distance less the rim: the ink field is at most
-// (turbulence + body - threshold) * L <= (1.4 / (0.229 - 0.1375 * 0.7) + 1.5 - 1.2) * 0.3 / 12
-// = 0.271 frame heights (gradient noise within 1.4, Sharpness 1, Droplets 1, Streams 0), and the
-// rim is at most 1.5 px + 0.925 line widths (below 0.04 frame heights at 64 rows, below 0.006 at
-// 1080). Inside the letters no point lies farther from an edge: no glyph at the largest Size
-// holds a disc of that radius.
+// acts only while the ink field exceeds the distance less the rim. The ink field is at most a
+// tongue's at its letters with the turbulence at its limit, body 1.5, the least threshold (1.2:
+// Droplets 1, filled) and the largest scale (0.3 / 12: Streams 0), more than any droplet's; the rim
+// is widest in outline mode on the smallest mask (64 rows, lines 1 px). Inside the letters no point
+// lies farther from an edge: no glyph at the largest Size holds a disc of that radius.
+inline constexpr float kLargestInkField =
+    ink::tongueField(ink::kTurbulenceLimit, 1.5f, 0.0f, 1.2f, 0.3f / 12.0f);
+inline constexpr float kWidestAccentRim = ink::accentRimPx(1.0f, 1) / 64.0f;
 constexpr float kFarthestLetterDistance = 0.32f;
+static_assert(kLargestInkField >= ink::dropRadius(1.0f, 1.0f) * ink::kDropCell &&
+                  kFarthestLetterDistance >= kLargestInkField + kWidestAccentRim,
+              "the flood must carry the letter distance past the largest ink field and the rim");
 // The least distance a flood carries, mask px: small masks, where pixel-sized terms weigh most,
 // flood whole.
 constexpr int kLeastFloodReachPx = 64;

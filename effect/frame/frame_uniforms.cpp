@@ -89,9 +89,9 @@ TurbTimeShifts turbTimeShifts(const InkClock& clock) {
 MainTimeShifts mainTimeShifts(const InkClock& clock) {
   const double removed = clock.time - reducedClock(clock.time);
   MainTimeShifts s;
-  s.streamT[0] = latticeShift(static_cast<double>(0.21f) * removed);
-  s.streamT[1] = latticeShift(-static_cast<double>(0.33f) * removed);
-  s.dropT = latticeShift(26.0 * removed);
+  s.streamT[0] = latticeShift(static_cast<double>(ink::kProfileRate1) * removed);
+  s.streamT[1] = latticeShift(-static_cast<double>(ink::kProfileRate2) * removed);
+  s.dropT = latticeShift(static_cast<double>(ink::kDropScroll) * removed);
   return s;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "effect/look/param_table.h"
+#include "shaders/geometry.h"
 
 namespace plumora {
 
@@ -21,11 +22,10 @@ struct InkClock {
 // minute; and the first 64 seconds are drawn exactly as they always were.
 inline constexpr double kShaderTimePeriod = 64.0;
 
-// Half the period, in cells, of every noise lattice that time moves: the shaders reduce such a
-// lattice index into [-kNoiseLatticeHalf, kNoiseLatticeHalf) before hashing it (latticeWrap in the
-// common library), so a shift by whole periods changes nothing. Must equal LATTICE_HALF in
-// shaders/common.glsl.
-inline constexpr double kNoiseLatticeHalf = 8192.0;
+// Half the period, in cells, of every noise lattice that time moves (ink::kNoiseLatticeHalf, in
+// double): the shaders reduce such a lattice index into [-kNoiseLatticeHalf, kNoiseLatticeHalf)
+// before hashing it (ink::latticeWrap), so a shift by whole periods changes nothing.
+inline constexpr double kNoiseLatticeHalf = static_cast<double>(ink::kNoiseLatticeHalf);
 
 // The effect clock as the shaders receive it: reduced into [0, kShaderTimePeriod) in double.
 float shaderTime(const InkClock& clock);

@@ -14,6 +14,7 @@
 #include "effect/programs/ink_resources.h"
 #include "gl/gl_state.h"
 #include "gl/shader_program.h"
+#include "shaders/geometry.h"
 
 namespace plumora {
 
@@ -113,8 +114,8 @@ void unbindCompositeTextures(fx::GlState& gl) {
 bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgram& inkGlow,
                     fx::RenderTarget& glowA, fx::RenderTarget& glowB, int frameW, int frameH,
                     const MainUniforms& u) {
-  const int w = std::max(frameW / 4, 16);
-  const int h = std::max(frameH / 4, 16);
+  const int w = std::max(frameW / ink::kGlowDownscale, ink::kGlowLeastTexels);
+  const int h = std::max(frameH / ink::kGlowDownscale, ink::kGlowLeastTexels);
   ensureTargetAs(glowA, &InkResources::glowA, w, h);
   ensureTargetAs(glowB, &InkResources::glowB, w, h);
   if (glowA.empty() || glowB.empty()) return false;
@@ -126,7 +127,7 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
 
   // Sigma: 8 line widths of the frame, in quarter-size texels. The gain brings a line's blurred
   // peak back to about its own coverage.
-  const float sigma = 2.0f * u.linePx;
+  const float sigma = ink::kGlowSigmaPerLinePx * u.linePx;
   inkGlow.use();
   setInt(inkGlow, "uSrc", 5);
   setFloat(inkGlow, "uSigma", sigma);

@@ -4,6 +4,7 @@
 
 #include "effect/frame/frame_uniforms.h"
 #include "embedded/shader_sources.h"
+#include "shaders/geometry.h"
 
 namespace plumora {
 
@@ -15,16 +16,19 @@ constexpr const char* kSwitchNames[layer::kCount] = {
     "PLUMORA_CONTOUR", "PLUMORA_GHOST", "PLUMORA_MIRROR", "PLUMORA_OUTLINE",
     "PLUMORA_FILL",    "PLUMORA_GLOSS", "PLUMORA_NEON",   "PLUMORA_GLOW_PASS"};
 
-// Below this "Droplets" value no pixel can pass the droplet gate (0.3 x density x zone x at most
-// 1.5 must exceed 0.01), so the droplet code draws nothing.
-constexpr float kNoDroplets = 0.02f;
+// Tells whether any pixel can pass the droplet gate of ink_main: the chance at the fullest zone
+// and with the turbulence at its limit (kept 10 % clear of the gate for the GPU's rounding) must
+// exceed the least chance that draws a droplet.
+bool dropletsCanShow(float drops) {
+  return ink::dropChance(drops, 1.0f, 4.0f * ink::kTurbulenceLimit) > 0.9f * ink::kDropLeastChance;
+}
 
 // The ink layers of u: which directions grow and whether droplets can show.
 std::uint32_t inkLayers(const MainUniforms& u) {
   std::uint32_t bits = 0;
   if (u.dir == 0 || u.dir == 2) bits |= layer::kRise;
   if (u.dir == 1 || u.dir == 2) bits |= layer::kFall;
-  if (bits != 0 && u.drops > kNoDroplets) bits |= layer::kDrops;
+  if (bits != 0 && dropletsCanShow(u.drops)) bits |= layer::kDrops;
   return bits;
 }
 

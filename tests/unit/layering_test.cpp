@@ -37,25 +37,28 @@ constexpr FileAllowance kFileAllowances[] = {{"host/render_main.cpp", "text"}};
 const std::vector<Layer>& layers() {
   static const std::vector<Layer> list = {
       {"platform", {"platform"}},
+      // The ink's geometry, compiled both as GLSL and as C++ (shaders/geometry.h): plain numbers
+      // only.
+      {"shaders", {"shaders"}},
       {"gl", {"platform", "gl", "embedded"}},
       {"text", {"platform", "gl", "text", "assets/fonts"}},
       {"shell/framework", {"platform", "gl", "shell/framework"}},
       // The effect's rooms may use one another, never the effect class above them.
       {"effect/look",
-       {"platform", "gl", "text", "shell/framework", "embedded", "effect/look", "effect/fields",
-        "effect/frame", "effect/programs", "effect/bounds"}},
+       {"platform", "gl", "text", "shell/framework", "embedded", "shaders", "effect/look",
+        "effect/fields", "effect/frame", "effect/programs", "effect/bounds"}},
       {"effect/fields",
-       {"platform", "gl", "text", "shell/framework", "embedded", "effect/look", "effect/fields",
-        "effect/frame", "effect/programs", "effect/bounds"}},
+       {"platform", "gl", "text", "shell/framework", "embedded", "shaders", "effect/look",
+        "effect/fields", "effect/frame", "effect/programs", "effect/bounds"}},
       {"effect/frame",
-       {"platform", "gl", "text", "shell/framework", "embedded", "effect/look", "effect/fields",
-        "effect/frame", "effect/programs", "effect/bounds"}},
+       {"platform", "gl", "text", "shell/framework", "embedded", "shaders", "effect/look",
+        "effect/fields", "effect/frame", "effect/programs", "effect/bounds"}},
       {"effect/programs",
-       {"platform", "gl", "text", "shell/framework", "embedded", "effect/look", "effect/fields",
-        "effect/frame", "effect/programs", "effect/bounds"}},
+       {"platform", "gl", "text", "shell/framework", "embedded", "shaders", "effect/look",
+        "effect/fields", "effect/frame", "effect/programs", "effect/bounds"}},
       {"effect/bounds",
-       {"platform", "gl", "text", "shell/framework", "embedded", "effect/look", "effect/fields",
-        "effect/frame", "effect/programs", "effect/bounds"}},
+       {"platform", "gl", "text", "shell/framework", "embedded", "shaders", "effect/look",
+        "effect/fields", "effect/frame", "effect/programs", "effect/bounds"}},
       {"effect", {"platform", "gl", "text", "shell/framework", "embedded", "effect"}},
       // The FFGL boundary reaches the effect only through the framework's factory.
       {"shell/ffgl", {"platform", "gl", "shell/framework", "shell/ffgl"}},
@@ -63,6 +66,11 @@ const std::vector<Layer>& layers() {
       {"host", {"platform", "host"}},
       {"bench", {"platform", "host", "bench"}},
       {"tools", {"platform", "host", "tools"}},
+      // The soak also draws the core in-process, to compare the fast composite with the general
+      // program on the frames it plays; it still drives its played instance through plugMain.
+      {"tools/soak",
+       {"platform", "gl", "text", "shell/framework", "embedded", "shaders", "effect", "host",
+        "tools/soak"}},
       // The studio drives the core directly, never the FFGL boundary.
       {"web", {"platform", "gl", "text", "shell/framework", "embedded", "effect", "web"}},
   };

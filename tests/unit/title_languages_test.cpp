@@ -196,8 +196,7 @@ TEST_P(MissingGlyphs, NamesEachCharacterDrawnAsQuestionMarkOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MissingGlyphs,
     testing::Values(
-        MissingCase{"Cyrillic in a Latin face, both lines, once each", 2, "київ", "вик",
-                    "К И Ї В"},
+        MissingCase{"Cyrillic in a Latin face, both lines, once each", 2, "київ", "вик", "К И Ї В"},
         MissingCase{"Cyrillic and Greek in Inter", 7, "київ", "αθήνα", ""},
         MissingCase{"Greek in Montserrat, which writes Cyrillic only", 6, "київ", "αθήνα",
                     "Α Θ Η Ν"},

@@ -28,6 +28,7 @@
 #include "host/host_state.h"
 #include "host/plugin_module.h"
 #include "platform/fixed_step.h"
+#include "tools/soak/fast_path_check.h"
 
 namespace {
 
@@ -216,6 +217,7 @@ int main(int argc, char** argv) {
     }
   };
 
+  plumora::soak::FastPathCheck fastPath;
   std::signal(SIGINT, &requestStop);
   std::signal(SIGTERM, &requestStop);
   long framesDone = 0;
@@ -273,6 +275,7 @@ int main(int argc, char** argv) {
     }
     while (glGetError() != GL_NO_ERROR) {
     }
+    fastPath.sample(module, id, frame, target.width, target.height);
 
     framesDone = frame + 1;
     const long resident = residentKiB();
@@ -293,6 +296,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  fastPath.release();
+  std::printf("  fast composite: %ld of %ld sampled frames differ from the general program\n",
+              fastPath.differingFrames(), fastPath.checkedFrames());
   const long namesAtEnd = liveGlNames();
   module.deinstantiate(id);
   check("deinstantiation", framesDone);
@@ -310,6 +316,7 @@ int main(int argc, char** argv) {
       mib(residentAfterFirst), mib(peakResident), mib(residentKiB()), namesBefore, namesAfterFirst,
       namesAtEnd, namesAfterRelease);
   target.release();
-  const bool clean = stateDifferences == 0 && badPixels == 0 && namesAfterRelease == namesBefore;
+  const bool clean = stateDifferences == 0 && badPixels == 0 && namesAfterRelease == namesBefore &&
+                     fastPath.differingFrames() == 0;
   return clean ? 0 : 1;
 }

@@ -114,7 +114,7 @@ class Validation(unittest.TestCase):
             capture_output=True, text=True)
 
     def make_dir(self, scratch, program_body):
-        for name in ("common.glsl", "snoise.glsl", "msdf.glsl"):
+        for name in ("common.glsl", "geometry.glsl", "snoise.glsl", "msdf.glsl"):
             with open(os.path.join(scratch, name), "w", encoding="utf-8") as f:
                 f.write("\nfloat helper_" + name.split(".")[0] + "(float x) { return x; }\n")
         with open(os.path.join(scratch, "pass.frag.glsl"), "w", encoding="utf-8") as f:

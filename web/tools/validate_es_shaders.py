@@ -2,11 +2,11 @@
 """Checks that every program in shaders/ compiles as GLSL ES 3.00 after translation.
 
 Each program file is translated, its include markers are expanded with the translated libraries
-exactly as the plug-in expands them (the first "//#include common", "//#include snoise" and
-"//#include msdf" of the text; msdf only into ink_mask, which is the program the effect expands
-it for), and the whole text goes to glslangValidator (Debian's glslang-tools) as a vertex or
-fragment shader by its file name. Prints one line per program and every compiler message; exits
-with 1 when any program fails.
+exactly as the plug-in expands them (the first "//#include common", "//#include geometry",
+"//#include snoise" and "//#include msdf" of the text; msdf only into ink_mask, which is the
+program the effect expands it for), and the whole text goes to glslangValidator (Debian's
+glslang-tools) as a vertex or fragment shader by its file name. Prints one line per program and
+every compiler message; exits with 1 when any program fails.
 
 Usage: validate_es_shaders.py [SHADER_DIR] [--keep DIR]
 """
@@ -19,13 +19,14 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import translate_glsl_es  # noqa: E402
 
-LIBRARIES = {"common": "common.glsl", "snoise": "snoise.glsl", "msdf": "msdf.glsl"}
+LIBRARIES = {"common": "common.glsl", "geometry": "geometry.glsl", "snoise": "snoise.glsl",
+             "msdf": "msdf.glsl"}
 # Programs the effect expands the msdf library into (ShaderProgram::build expands only the others).
 MSDF_PROGRAMS = {"ink_mask.frag.glsl"}
 
 
 def expand(text, libraries, with_msdf):
-    for key in ("common", "snoise"):
+    for key in ("common", "geometry", "snoise"):
         text = text.replace("//#include " + key, libraries[key], 1)
     if with_msdf:
         text = text.replace("//#include msdf", libraries["msdf"], 1)

@@ -1,0 +1,197 @@
+
+// The ink's geometry: every constant and small formula that both the shaders draw with and the
+// CPU predicts from (where the composite can differ from its background, which turbulence texels
+// it reads, which layers a look draws, how far a flood must carry, the clock's lattice shifts).
+// The same text is pasted into the shaders (the common library opens with it; ink_lean includes it
+// on its own) and compiled as C++ by shaders/geometry.h, so neither side can move alone.
+// Written in the subset both languages share: float and int scalars, constants, functions of
+// scalars, the built-ins floor, fract, mix, min, max, clamp, sqrt and smoothstep; every float
+// literal carries an f. An expression here keeps the exact operation order the shaders always
+// had: the pictures do not change by a bit.
+// Units: frame heights unless a name says px (frame pixels), texels or cells.
+
+#ifndef INK_CONST
+#define INK_CONST const
+#define INK_FN
+#endif
+
+// --- turbulence ---------------------------------------------------------------------------------
+// The largest magnitude ink_turb writes (it clamps there). The noise sums stay below it in practice
+// (the largest of 200 million samples at any detail gain is 5.6); a known bound is what keeps the
+// CPU's regions small, where the noise's own bound would triple the ink's reach.
+INK_CONST float kTurbulenceLimit = 6.0f;
+// How far the turbulence moves the column the lean is read at: frame heights per unit of the sum
+// of the rising and falling Line 1 channels.
+INK_CONST float kWobble = 0.006f;
+
+// --- lattice period -----------------------------------------------------------------------------
+// Every lattice index that time moves is reduced into [-kNoiseLatticeHalf, kNoiseLatticeHalf)
+// before it is hashed, so those noises repeat every 2 * kNoiseLatticeHalf cells and the CPU can
+// keep each time offset small, reduced by whole periods, without a jump in the pattern. Indices
+// already in range (every one a picture needs before time is added) hash as they always did. A
+// float still resolves a thousandth of a cell at the edge of the range.
+INK_CONST float kNoiseLatticeHalf = 8192.0f;
+
+// Returns the lattice index i reduced into [-kNoiseLatticeHalf, kNoiseLatticeHalf); i is a whole
+// number. Every step is exact (a power-of-two scale, whole numbers), so an index in range comes
+// back bit for bit.
+INK_FN float latticeWrap(float i) {
+  return i - 2.0f * kNoiseLatticeHalf * floor(i * (0.5f / kNoiseLatticeHalf) + 0.5f);
+}
+
+// Arithmetic hash of one value, [0, 1); no trigonometry, so results agree across drivers.
+INK_FN float hash11(float p) {
+  p = fract(p * 0.1031f);
+  p *= p + 33.33f;
+  p *= p + p;
+  return fract(p);
+}
+
+// --- ink height and the tongues -----------------------------------------------------------------
+// Below this full ink height the composite draws no ink at all.
+INK_CONST float kLeastInkHeight = 0.0005f;
+
+// The full ink height: "Splash Height" (frame heights), the reveal and the beat pulse.
+INK_FN float inkHeight(float splash, float reveal, float pulse) {
+  return splash * reveal * (1.0f + 0.4f * pulse);
+}
+
+// The field of a tongue, frame heights, > 0 inside: turbulence turb, plus the body term that
+// falls with the reach over the local ink height (reachRel), less the threshold, scaled by l.
+INK_FN float tongueField(float turb, float body, float reachRel, float thresh, float l) {
+  return (turb + body * (1.0f - reachRel) - thresh) * l;
+}
+
+// --- column profile -----------------------------------------------------------------------------
+// The slow profile across the frame that makes some tongue groups reach far higher than others:
+// two value noises along x, drifting with time at these rates (cells per second).
+INK_CONST float kProfileRate1 = 0.21f;
+INK_CONST float kProfileRate2 = 0.33f;
+
+// Where the profile's first and second noise are read for column x (frame heights), streams the
+// noise frequency, seedOffset the channel's seed, time the clock and shift what the clock's
+// reduction took out.
+INK_FN float profileArg1(float x, float streams, float seedOffset, float time, float shift) {
+  return x * streams + seedOffset + time * kProfileRate1 + shift;
+}
+INK_FN float profileArg2(float x, float streams, float seedOffset, float time, float shift) {
+  return x * streams * 2.3f + seedOffset * 1.7f - time * kProfileRate2 + shift;
+}
+
+// The profile 0..1 from the two noises (each 0..1); rises with either.
+INK_FN float profileOf(float noise1, float noise2) {
+  float profile = 0.6f * noise1 + 0.4f * noise2;
+  return clamp(profile * 1.7f - 0.42f, 0.0f, 1.0f);
+}
+
+// The channels of the ink: 0, 1 rising Line 1, Line 2; 2, 3 falling Line 1, Line 2. Each reads
+// the profile at its own column and seed, and scales the full ink height by it in its own way.
+INK_FN float profileColumn(int channel, float x) {
+  return channel == 0   ? x
+         : channel == 1 ? x + 3.7f
+         : channel == 2 ? x * 1.21f + 5.3f
+                        : x * 1.21f + 1.9f;
+}
+INK_FN float profileSeed(int channel, float seed) {
+  return channel == 0   ? seed * 1.37f
+         : channel == 1 ? seed * 0.71f + 9.0f
+         : channel == 2 ? seed * 2.11f + 3.0f
+                        : seed * 1.13f + 7.0f;
+}
+// The local ink height of a channel where the profile is `profile`; rises with it.
+INK_FN float localInkHeight(int channel, float inkH, float profile) {
+  return channel == 0   ? inkH * (0.18f + 0.82f * profile)
+         : channel == 1 ? inkH * 0.85f * (0.18f + 0.82f * profile)
+                        : inkH * 0.8f * (0.35f + 0.65f * profile);
+}
+
+// --- lean and seed cost -------------------------------------------------------------------------
+// Cost of one mask px sideways against one mask px up: how far the tongues lean out.
+INK_CONST float kLeanCost = 3.0f;
+// The seed cost of a point `beyond` mask px past a column's skyline (under the top of its first
+// letter), mask px, for a mask maskH px high: linear, plus a square term in frame heights, so ink
+// beside a letter curls only a little way past its top corner.
+INK_CONST float kSeedCostLinear = 3.0f;
+INK_CONST float kSeedCostSquare = 540.0f;
+INK_FN float seedCost(float beyond, float maskH) {
+  return kSeedCostLinear * beyond + kSeedCostSquare * beyond * beyond / maskH;
+}
+
+// --- droplets -----------------------------------------------------------------------------------
+INK_CONST float kDropCell = 1.0f / 70.0f;  // droplet cell, frame heights
+INK_CONST float kDropScroll = 26.0f;       // cells per second the droplets scroll with the ink
+INK_CONST float kDropLeastChance = 0.01f;  // a cell below this chance has no droplet
+
+// A droplet's radius in cells from two of its cell's hashes (each 0..1).
+INK_FN float dropRadius(float hashY, float hashZ) {
+  return 0.06f + 0.16f * hashY * hashZ;
+}
+// Where droplets may fall, 0..1, by the reach over the local ink height: none close to the
+// letters, fading out by 3.5 local ink heights.
+INK_CONST float kDropFadeStart = 1.5f;
+INK_CONST float kDropFadeEnd = 3.5f;
+INK_FN float dropZone(float reachRel) {
+  return smoothstep(0.3f, 0.9f, reachRel) *
+         (1.0f - smoothstep(kDropFadeStart, kDropFadeEnd, reachRel));
+}
+// The chance of a droplet in a cell for the density "Droplets", the zone and the sum of the four
+// turbulence channels.
+INK_FN float dropChance(float drops, float zone, float turbSum) {
+  return 0.3f * drops * zone * clamp(0.5f + turbSum * 0.25f, 0.0f, 1.5f);
+}
+
+// --- anti-aliasing and strokes ------------------------------------------------------------------
+// The screen width of one pixel of a field is held between these (px), so a field switching source
+// between neighbouring pixels never smears into a grey line.
+INK_CONST float kAaLeastPx = 0.3f;
+INK_CONST float kAaMostPx = 2.0f;
+// A stroke's edge is soft over twice this, in pixels of its field.
+INK_CONST float kStrokeSoftPx = 0.6f;
+// Ink outlines are this share of the width of letter outlines.
+INK_CONST float kInkStrokeShare = 0.85f;
+
+// How far (px of the frame, at the widest pixel width) a filled field below zero still covers
+// something, and how far from its zero line a stroke widthPx wide still does.
+INK_FN float fillReachPx() {
+  return 0.5f * kAaMostPx;
+}
+INK_FN float strokeReachPx(float widthPx) {
+  return (0.5f * widthPx + kStrokeSoftPx) * kAaMostPx;
+}
+
+// The rim of background kept between a mark (accent, dot) and any ink, px: about 1.5 px, plus the
+// two strokes in outline mode.
+INK_FN float accentRimPx(float linePx, int outline) {
+  return 1.5f + (outline == 1 ? 0.925f * linePx : 0.0f);
+}
+
+// --- copies -------------------------------------------------------------------------------------
+// The ghost copy: the title's ink and letters this far above it, grown by kGhostInset.
+INK_CONST float kGhostRise = 0.36f;
+INK_CONST float kGhostInset = 0.004f;
+// The contour copy: mirrored left to right, upside down, 1 / kContourScale times larger, hung from
+// the top edge; uv of the field point for screen uv.
+INK_CONST float kContourScale = 0.6f;
+INK_FN float contourFieldX(float x) {
+  return 0.5f - (x - 0.5f) * kContourScale;
+}
+INK_FN float contourFieldY(float y, float axis) {
+  return axis + (1.0f - y) * kContourScale;
+}
+// The mirror copy: uv of the field point for screen uv (its own inverse).
+INK_FN float mirrorFieldX(float x) {
+  return 1.0f - x;
+}
+INK_FN float mirrorFieldY(float y, float axis) {
+  return 2.0f * axis - y;
+}
+
+// --- neon glow ----------------------------------------------------------------------------------
+// The glow is drawn into a target kGlowDownscale times smaller than the frame (at least
+// kGlowLeastTexels a side) and blurred there with a Gaussian of kGlowSigmaPerLinePx texels per
+// frame px of line width, over at most kGlowTapsPerSigma sigmas and kGlowMostTaps taps a side.
+INK_CONST int kGlowDownscale = 4;
+INK_CONST int kGlowLeastTexels = 16;
+INK_CONST float kGlowSigmaPerLinePx = 2.0f;
+INK_CONST float kGlowTapsPerSigma = 3.0f;
+INK_CONST int kGlowMostTaps = 32;
