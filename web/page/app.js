@@ -284,6 +284,7 @@ function wire() {
 async function main() {
   const loading = $("loading");
   try {
+    fitCanvas();
     await engine.start();
     await applyFragment(location.hash);
     controls = buildControls($("controls"), engine.params, engine, (i, v) => engine.set(i, v), commit);
@@ -303,7 +304,7 @@ async function main() {
     engine, state: studio, applyFragment, pngBytes, renderTake,
     describeControls: () => describeControls($("controls"), engine.params),
     exportClip: async (options) => Array.from(await exportClip({ ...options, save: false })),
-    setPlaying, ready: true,
+    setPlaying, redraw: () => { fitCanvas(); drawNow(); }, ready: true,
   };
 }
 

@@ -98,12 +98,13 @@ class StudioInBrowser(unittest.TestCase):
         cls.server.__exit__(None, None, None)
 
     @classmethod
-    def open_page(cls, fragment):
+    def open_page(cls, fragment, pause=True):
         # Through a blank page: a navigation that changes only the fragment keeps the old page.
         cls.browser.navigate("about:blank")
         cls.browser.navigate(cls.server.url + "index.html" + fragment)
         cls.browser.wait_for("window.studio && window.studio.ready === true", 60)
-        cls.browser.evaluate("window.studio.setPlaying(false)")
+        if pause:
+            cls.browser.evaluate("window.studio.setPlaying(false)")
 
     def page_take(self, settings):
         """Resets, applies settings {name: value}, renders the take's last frame; RGBA straight."""
@@ -166,6 +167,45 @@ class StudioInBrowser(unittest.TestCase):
                       file=sys.stderr)
                 self.assertTrue(mean >= MEAN_LIMIT or far >= FAR_PIXELS_LIMIT,
                                 f"the tolerance does not tell {name} apart")
+
+    # ---- the first picture -----------------------------------------------------------------
+
+    def title_share_of_live_view(self):
+        """Percent of the live view's pixels the title changes: the canvas as the page drew it,
+        against the same moment redrawn with both lines empty."""
+        return self.browser.evaluate("""(async () => {
+            const s = window.studio, e = s.engine;
+            s.setPlaying(false);
+            const live = e.readPixels();
+            for (const name of ['Line 1', 'Line 2'])
+              await e.set(e.params.find(p => p.name === name).index, '');
+            s.redraw();
+            const bare = e.readPixels();
+            let changed = 0;
+            for (let i = 0; i < live.length; i += 4) {
+              let d = 0;
+              for (let c = 0; c < 4; ++c) d = Math.max(d, Math.abs(live[i + c] - bare[i + c]));
+              changed += d > 48;
+            }
+            return 100 * changed / (live.length / 4); })()""", timeout=120)
+
+    def test_a_fresh_page_shows_the_title(self):
+        faces = self.browser.evaluate(
+            "window.studio.engine.params.find(p => p.name === 'Font').labels")
+        self.assertEqual(len(faces), 8)
+        links = {"no link": ""}
+        links.update({face: "#Font=" + urllib.parse.quote(face) for face in faces})
+        # A small window: software WebGL draws the fitted view at the stage's size.
+        self.browser.set_viewport(560, 360)
+        self.addCleanup(self.browser.set_viewport, 1280, 800)
+        for name, fragment in links.items():
+            with self.subTest(link=name):
+                self.open_page(fragment, pause=False)
+                share = self.title_share_of_live_view()
+                print(f"\n  fresh open, {name}: the title covers {share:.1f} % of the view",
+                      file=sys.stderr)
+                self.assertGreater(share, 1.0)
+        self.open_page("")
 
     # ---- the controls ----------------------------------------------------------------------
 
