@@ -33,7 +33,7 @@ export class StudioEngine {
     this.module = module;
     const api = (name, ret, args) => module.cwrap(name, ret, args);
     this.api = {
-      start: api("studio_start", "number", ["string"]),
+      start: api("studio_start", "number", ["string", "number", "number"]),
       paramTable: api("studio_param_table", "string", []),
       setNumber: api("studio_set_number", "number", ["number", "number"]),
       setText: api("studio_set_text", "number", ["number", "string"]),
@@ -51,15 +51,15 @@ export class StudioEngine {
       fontSlotSize: api("studio_font_slot_size", "number", ["number", "number"]),
       fontFilled: api("studio_font_filled", null, ["number"]),
     };
-    const status = this.api.start("#" + this.canvas.id);
+    this.params = JSON.parse(this.api.paramTable());
+    this.fontParam = this.params.find((p) => p.name === "Font");
+    // The default face is in place before the effect starts: its first picture is readied then.
+    await this.loadFont(this.api.fontForValue(this.fontParam.default));
+    const status = this.api.start("#" + this.canvas.id, this.canvas.width, this.canvas.height);
     if (status === 3) {
       throw new Error(`${START_MESSAGES[3]} Missing: ${this.api.missingEntryPoints()}.`);
     }
     if (status !== 0) throw new Error(START_MESSAGES[status] || `The effect did not start (${status}).`);
-    this.params = JSON.parse(this.api.paramTable());
-    this.fontParam = this.params.find((p) => p.name === "Font");
-    // The face of the starting state must be in place before the first picture.
-    await this.loadFont(this.api.fontForValue(this.api.number(this.fontParam.index)));
   }
 
   // Fetches the three files of one face into the module's slots (once per face).
