@@ -20,7 +20,18 @@ const studio = {
   dirty: true,       // redraw while paused
   busy: false,       // an export owns the canvas
   taps: [],
+  clockMode: "real",  // "real": the wall clock; "step": 1/30 s per picture (slow motion when slow)
+  fastPreview: true,  // lower the preview's resolution while playing slowly
+  previewScale: 1,    // share of the frame's width and height the preview draws while playing
 };
+// The preview's resolution steps, and the picture intervals that move between them: below 10 fps
+// the effect's clock moves at most 0.1 s per picture, so that is where the preview gives way.
+const PREVIEW_SCALES = [1, 0.75, 0.5, 0.35, 0.25];
+const SLOW_INTERVAL_MS = 100;
+const FAST_INTERVAL_MS = 45;
+const STEP_SECONDS = 1 / 30;
+const pace = { drawTimes: [], interval: 0, settledAt: 0, fps: 0 };
+const notes = new Map();  // what the note line says, by topic
 let controls = null;
 let lastMs = null;
 
@@ -35,13 +46,75 @@ function frameSize() {
   return [Math.max(16, Math.floor(stage.width)), Math.max(16, Math.floor(stage.height))];
 }
 
+// The share of the frame's resolution drawn now: full unless playing with the fast preview on.
+function drawScale() {
+  return studio.playing && studio.fastPreview && !studio.busy ? studio.previewScale : 1;
+}
+
 function fitCanvas() {
   const [w, h] = frameSize();
-  if (canvas.width !== w || canvas.height !== h) {
-    canvas.width = w;
-    canvas.height = h;
+  const scale = drawScale();
+  const dw = Math.max(1, Math.round(w * scale));
+  const dh = Math.max(1, Math.round(h * scale));
+  if (canvas.width !== dw || canvas.height !== dh) {
+    canvas.width = dw;
+    canvas.height = dh;
     studio.dirty = true;
   }
+  // Shown at the frame's shape and size (fitted into the stage) whatever the drawn resolution.
+  const stage = canvas.parentElement.getBoundingClientRect();
+  const fit = Math.min(1, stage.width / w, stage.height / h);
+  canvas.style.width = `${Math.floor(w * fit)}px`;
+  canvas.style.height = `${Math.floor(h * fit)}px`;
+}
+
+function setNote(topic, text) {
+  if (text) notes.set(topic, text);
+  else notes.delete(topic);
+  const note = $("note");
+  note.textContent = [...notes.values()].join(" ");
+  note.hidden = notes.size === 0;
+}
+
+// Counts the pictures of the last second and moves the preview's resolution when playing slowly.
+function measurePace(ms) {
+  const last = pace.drawTimes[pace.drawTimes.length - 1];
+  pace.drawTimes.push(ms);
+  // The last two seconds, and always the last two pictures (one picture may take longer).
+  while (pace.drawTimes.length > 2 && ms - pace.drawTimes[0] > 2000) pace.drawTimes.shift();
+  const span = ms - pace.drawTimes[0];
+  pace.fps = span > 0 ? ((pace.drawTimes.length - 1) * 1000) / span : 0;
+  if (last !== undefined) pace.interval = pace.interval ? 0.7 * pace.interval + 0.3 * (ms - last) : ms - last;
+  if (studio.fastPreview && ms - pace.settledAt > 1500 && pace.drawTimes.length >= 2) {
+    const at = PREVIEW_SCALES.indexOf(studio.previewScale);
+    let next = at;
+    if (pace.interval > SLOW_INTERVAL_MS && at < PREVIEW_SCALES.length - 1) next = at + 1;
+    else if (pace.interval < FAST_INTERVAL_MS && at > 0) next = at - 1;
+    if (next !== at) {
+      studio.previewScale = PREVIEW_SCALES[next];
+      pace.settledAt = ms;
+      pace.drawTimes = [ms];
+      pace.interval = 0;
+    }
+  }
+  showPace();
+}
+
+function showPace() {
+  const fps = pace.fps;
+  const scale = drawScale();
+  $("fps").textContent = (fps > 0 ? `${fps < 10 ? fps.toFixed(1) : Math.round(fps)} fps` : "– fps") +
+    (scale < 1 ? ` · preview ${Math.round(scale * 100)} %` : "");
+  let slow = "";
+  if (studio.playing && fps > 0) {
+    if (studio.clockMode === "step") {
+      const factor = 30 / fps;
+      if (factor > 1.05) slow = `Every-frame clock: each picture moves 1/30 s, so at ${fps.toFixed(1)} fps the ink plays ${factor.toFixed(1)}× slower than real time.`;
+    } else if (fps < 10) {
+      slow = `Drawing ${fps.toFixed(1)} fps: the ink moves at most 0.1 s per picture, so it runs ${(10 / fps).toFixed(1)}× slower than real time (the beat keeps time). Exports are exact.`;
+    }
+  }
+  setNote("slow", slow);
 }
 
 function barPhase() {
@@ -56,12 +129,16 @@ function drawNow() {
   studio.dirty = false;
 }
 
-function tick(ms) {
+function tick() {
+  // The wall clock, not the frame's timestamp: with software WebGL the browser stamps frames at
+  // its display rate however long each one took.
+  const ms = performance.now();
   if (!studio.busy) {
     fitCanvas();
     if (studio.playing && lastMs !== null) {
-      studio.time += Math.min((ms - lastMs) / 1000, 0.1);
+      studio.time += studio.clockMode === "step" ? STEP_SECONDS : (ms - lastMs) / 1000;
       drawNow();
+      measurePace(ms);
     } else if (studio.dirty || (studio.playing && lastMs === null)) {
       drawNow();
     }
@@ -72,14 +149,29 @@ function tick(ms) {
 
 function setPlaying(playing) {
   studio.playing = playing;
+  pace.drawTimes = [];
+  pace.fps = 0;
+  studio.dirty = true;  // paused: the picture at full resolution
+  if (!playing) showPace();
   $("play").textContent = playing ? "Pause" : "Play";
   $("play").setAttribute("aria-pressed", String(!playing));
 }
 
 function step() {
   setPlaying(false);
-  studio.time += 1 / 30;
+  studio.time += STEP_SECONDS;
+  fitCanvas();
   drawNow();
+}
+
+// A one-line note when WebGL runs on the processor: the preview is slow, the exports are not wrong.
+function noteRenderer() {
+  const gl = canvas.getContext("webgl2");
+  const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+  const renderer = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+  if (/swiftshader|llvmpipe|softpipe|software|basic render/i.test(renderer)) {
+    setNote("renderer", "WebGL runs in software here (no GPU): expect a few pictures per second; exports are exact, only slower.");
+  }
 }
 
 // ---- parameters and link state -------------------------------------------------------------------
@@ -145,9 +237,14 @@ function tap() {
 
 // The current picture as a PNG with straight alpha.
 async function pngBytes() {
-  fitCanvas();
-  if (studio.dirty) drawNow();
-  return encodePng(canvas.width, canvas.height, unpremultiply(engine.readPixels()));
+  studio.busy = true;  // the frame's full resolution, also while the preview is lowered
+  try {
+    fitCanvas();
+    if (studio.dirty) drawNow();
+    return encodePng(canvas.width, canvas.height, unpremultiply(engine.readPixels()));
+  } finally {
+    studio.busy = false;
+  }
 }
 
 async function savePng() {
@@ -234,6 +331,15 @@ async function startClip() {
 function wire() {
   $("play").addEventListener("click", () => setPlaying(!studio.playing));
   $("step").addEventListener("click", step);
+  $("clock-mode").addEventListener("change", () => {
+    studio.clockMode = $("clock-mode").value;
+    showPace();
+  });
+  $("preview-scale").addEventListener("change", () => {
+    studio.fastPreview = $("preview-scale").checked;
+    studio.previewScale = 1;
+    studio.dirty = true;
+  });
   $("tap").addEventListener("click", tap);
   $("bpm").addEventListener("change", () => setBpm(Number($("bpm").value)));
   $("frame").addEventListener("change", () => {
@@ -293,6 +399,7 @@ async function main() {
     fitCanvas();
     drawNow();
     loading.hidden = true;
+    noteRenderer();
     requestAnimationFrame(tick);
   } catch (error) {
     loading.textContent = error.message;
