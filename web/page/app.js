@@ -3,7 +3,7 @@
 
 import { StudioEngine } from "./studio_engine.js";
 import { buildControls, describeControls } from "./controls.js";
-import { decodeState, encodeState } from "./url_state.js";
+import { decodeState, droppedMessage, encodeState } from "./url_state.js";
 import { download, encodePng, unpremultiply } from "./png_export.js";
 import { clipType, recordClip, takeBarPhase, takeTime } from "./webm_export.js";
 import { countWebmFrames } from "./webm_timing.js";
@@ -176,8 +176,80 @@ function noteRenderer() {
 
 // ---- parameters and link state -------------------------------------------------------------------
 
+// ---- undo ----------------------------------------------------------------------------------------
+// Every user change ends in commit(), which records the state it left; changes less than
+// MERGE_MS apart (a slider's drag, a colour being picked) make one step.
+const MERGE_MS = 400;
+const history = { undo: [], redo: [], current: null, lastPush: 0, restoring: false };
+
+function snapshot() {
+  return {
+    values: engine.params.map((p) => (p.kind === "event" ? null : engine.value(p.index))),
+    bpm: studio.bpm,
+    frame: studio.frame,
+  };
+}
+
+function sameState(a, b) {
+  return a.bpm === b.bpm && a.frame === b.frame && a.values.every((v, i) => v === b.values[i]);
+}
+
+function record() {
+  const now = snapshot();
+  if (history.current === null) {
+    history.current = now;
+    return;
+  }
+  if (history.restoring || sameState(now, history.current)) return;
+  const t = performance.now();
+  if (t - history.lastPush > MERGE_MS || history.undo.length === 0) history.undo.push(history.current);
+  history.lastPush = t;
+  history.current = now;
+  history.redo = [];
+  showHistory();
+}
+
+async function restore(state) {
+  history.restoring = true;
+  try {
+    for (const p of engine.params) {
+      const v = state.values[p.index];
+      if (v !== null && v !== engine.value(p.index)) await engine.set(p.index, v);
+    }
+    studio.bpm = state.bpm;
+    $("bpm").value = state.bpm;
+    studio.frame = state.frame;
+    showFrame(state.frame);
+    history.current = state;
+    commit();
+  } finally {
+    history.restoring = false;
+  }
+  showHistory();
+}
+
+async function undo() {
+  if (!history.undo.length) return;
+  history.redo.push(history.current);
+  history.lastPush = 0;
+  await restore(history.undo.pop());
+}
+
+async function redo() {
+  if (!history.redo.length) return;
+  history.undo.push(history.current);
+  history.lastPush = 0;
+  await restore(history.redo.pop());
+}
+
+function showHistory() {
+  $("undo").disabled = history.undo.length === 0;
+  $("redo").disabled = history.redo.length === 0;
+}
+
 let urlTimer = 0;
 function commit() {
+  record();
   studio.dirty = true;
   controls.refresh();
   $("style").value = String(Math.floor(engine.value(styleIndex()) + 0.5));
@@ -189,8 +261,26 @@ function styleIndex() {
   return engine.params.findIndex((p) => p.name === "Style");
 }
 
+// The largest frame side this browser's WebGL draws into (the effect's targets have the frame's
+// size), and no more than 8K.
+function maxFrameSide() {
+  const gl = canvas.getContext("webgl2");
+  const dims = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
+  return Math.min(8192, gl.getParameter(gl.MAX_TEXTURE_SIZE), gl.getParameter(gl.MAX_RENDERBUFFER_SIZE), dims[0], dims[1]);
+}
+
+function showFrame(frame) {
+  const select = $("frame");
+  if (![...select.options].some((o) => o.value === frame)) {
+    select.append(new Option(frame.replace("x", "×"), frame));
+  }
+  select.value = frame;
+}
+
+// Applies a link's state over the current one; the pairs it could not use are listed in the note.
 async function applyFragment(fragment) {
-  const { settings, studio: settingsOfStudio, unknown } = decodeState(fragment, engine.params);
+  const { settings, studio: settingsOfStudio, unknown, dropped } =
+    decodeState(fragment, engine.params, maxFrameSide());
   for (const s of settings) await engine.set(s.index, s.value);
   if (settingsOfStudio.bpm) {
     studio.bpm = settingsOfStudio.bpm;
@@ -198,16 +288,27 @@ async function applyFragment(fragment) {
   }
   if (settingsOfStudio.frame) {
     studio.frame = settingsOfStudio.frame;
-    $("frame").value = studio.frame;
+    showFrame(studio.frame);
   }
-  if (unknown.length) console.warn("Plumora: the link names unknown parameters:", unknown.join(", "));
+  setNote("link", droppedMessage(dropped));
   return unknown;
 }
 
-async function resetAll() {
+// Every parameter and studio setting at its default.
+async function applyDefaults() {
   for (const p of engine.params) {
     await engine.set(p.index, p.kind === "text" || p.kind === "file" ? p.defaultText : p.default);
   }
+  studio.bpm = 120;
+  $("bpm").value = 120;
+  studio.frame = "window";
+  showFrame(studio.frame);
+}
+
+// Undoable like any other change.
+async function resetAll() {
+  history.lastPush = 0;
+  await applyDefaults();
   commit();
 }
 
@@ -353,6 +454,8 @@ function wire() {
     commit();
   });
   $("reset").addEventListener("click", resetAll);
+  $("undo").addEventListener("click", undo);
+  $("redo").addEventListener("click", redo);
   $("share").addEventListener("click", async () => {
     history.replaceState(null, "", "#" + encodeState(engine, studio));
     try {
@@ -367,21 +470,36 @@ function wire() {
   $("clip").addEventListener("click", openClipDialog);
   $("clip-start").addEventListener("click", startClip);
   $("clip-dialog").addEventListener("close", () => { cancelClip = true; });
+  // A link opened in this tab replaces the look (what it leaves out is at its default).
   window.addEventListener("hashchange", async () => {
+    if (location.hash.slice(1) === encodeState(engine, studio)) return;  // our own rewrite
+    await applyDefaults();
     await applyFragment(location.hash);
     commit();
   });
   document.addEventListener("keydown", (event) => {
-    const tag = event.target.tagName;
-    if (tag === "INPUT" || tag === "SELECT" || tag === "TEXTAREA" || event.metaKey || event.ctrlKey || event.altKey) return;
+    const target = event.target;
+    const tag = target.tagName;
+    const typing = tag === "TEXTAREA" || tag === "SELECT" || (tag === "INPUT" && target.type !== "range" && target.type !== "checkbox" && target.type !== "color");
+    const key = event.key.toLowerCase();
+    if ((event.ctrlKey || event.metaKey) && !event.altKey && (key === "z" || key === "y")) {
+      if (typing) return;  // a text field undoes its own typing
+      event.preventDefault();
+      if (key === "y" || event.shiftKey) redo();
+      else undo();
+      return;
+    }
+    if (typing || event.metaKey || event.ctrlKey || event.altKey) return;
+    // A slider keeps the keys it moves by.
+    if (target.type === "range" && /^(Arrow|Page|Home|End)/.test(event.key)) return;
     if (event.key === " " && tag !== "BUTTON") {
       setPlaying(!studio.playing);
       event.preventDefault();
     } else if (event.key === "ArrowRight" || event.key === ".") {
       step();
-    } else if (event.key === "t" || event.key === "T") {
+    } else if (key === "t") {
       tap();
-    } else if (event.key === "p" || event.key === "P") {
+    } else if (key === "p") {
       savePng();
     }
   });
@@ -411,7 +529,7 @@ async function main() {
     engine, state: studio, applyFragment, pngBytes, renderTake,
     describeControls: () => describeControls($("controls"), engine.params),
     exportClip: async (options) => Array.from(await exportClip({ ...options, save: false })),
-    setPlaying, redraw: () => { fitCanvas(); drawNow(); }, ready: true,
+    setPlaying, redraw: () => { fitCanvas(); drawNow(); }, undo, redo, resetAll, commit, ready: true,
   };
 }
 

@@ -264,6 +264,56 @@ class StudioInBrowser(unittest.TestCase):
         self.assertEqual(written["Direction"], ["Up + Down"])
         self.open_page("")
 
+    def test_a_bad_link_names_what_it_dropped_and_applies_the_rest(self):
+        self.open_page("#Line%201=KEPT&Nope=1&Style=Chrome&Size=abc&Seed=17"
+                       "&%40frame=20000x20000&%40bpm=128")
+        b = self.browser
+        state = b.evaluate("""(() => {
+            const e = window.studio.engine, v = {};
+            for (const p of e.params) v[p.name] = e.value(p.index);
+            return {v, frame: window.studio.state.frame, bpm: window.studio.state.bpm,
+                    note: document.getElementById('note').textContent}; })()""")
+        for name, why in (("Nope=1", "no such control"), ("Style=Chrome", "not one of"),
+                          ("Size=abc", "not a number"), ("@frame=20000x20000", "larger than")):
+            self.assertIn(name, state["note"])
+            self.assertIn(why, state["note"])
+        self.assertEqual(state["v"]["Line 1"], "KEPT")
+        self.assertEqual(state["v"]["Seed"], 17)
+        self.assertEqual(state["v"]["Style"], 0)
+        self.assertEqual(state["bpm"], 128)
+        self.assertEqual(state["frame"], "window")
+        self.open_page("")
+
+    def test_undo_steps_back_over_a_change_a_reset_and_an_opened_link(self):
+        b = self.browser
+        read = """(() => { const e = window.studio.engine;
+            const v = n => e.value(e.params.find(p => p.name === n).index);
+            return [v('Seed'), v('Line 1'), v('Style')]; })()"""
+        default = b.evaluate(read)
+        # A change through the Seed slider, as a user makes it.
+        b.evaluate("""(() => { const e = window.studio.engine;
+            const slider = document.getElementById('param-' + e.params.find(p => p.name === 'Seed').index);
+            slider.value = 17;
+            slider.dispatchEvent(new Event('input'));
+            return true; })()""")
+        b.wait_for("new Promise(r => setTimeout(() => r(true), 600))")
+        changed = b.evaluate(read)
+        self.assertEqual(changed[0], 17)
+        b.evaluate("window.studio.resetAll()")
+        b.wait_for("new Promise(r => setTimeout(() => r(true), 600))")
+        self.assertEqual(b.evaluate(read), default)
+        b.evaluate("location.hash = '#Style=Gold&Line%201=OPENED'")
+        linked = b.wait_for(f"(() => {{ const v = {read}; return v[1] === 'OPENED' && v; }})()")
+        self.assertEqual(linked, [default[0], "OPENED", 4], "the link replaces the state")
+        b.wait_for("new Promise(r => setTimeout(() => r(true), 600))")
+        for expected, what in ((default, "the link"), (changed, "the reset"),
+                               (default, "the change")):
+            b.evaluate("window.studio.undo()")
+            self.assertEqual(b.evaluate(read), expected, f"undo of {what}")
+        b.evaluate("window.studio.redo()")
+        self.assertEqual(b.evaluate(read), changed, "redo of the change")
+        self.open_page("")
+
     # ---- exports ---------------------------------------------------------------------------
 
     def test_png_export_has_straight_alpha(self):
