@@ -507,6 +507,7 @@ function wire() {
 
 async function main() {
   const loading = $("loading");
+  engine.onFontStatus = (text) => setNote("font", text);
   try {
     fitCanvas();
     await engine.start();

@@ -19,17 +19,25 @@ export class StudioEngine {
     this.module = null;
     this.params = [];
     this.fontLoads = new Map();  // font index -> promise of its files being in place
+    // Told the face's name while its files are on their way (null when done), and a sentence
+    // when they could not be loaded.
+    this.onFontStatus = () => {};
   }
 
   // Loads the module and starts the effect. Rejects with a sentence for the user.
   async start() {
     if (typeof createStudioModule !== "function") {
-      throw new Error("plumora_studio.js did not load.");
+      throw new Error("The effect's loader (plumora_studio.js) did not load. Build it with make web and serve out/web, for example with make web-serve.");
     }
-    const module = await createStudioModule({
-      locateFile: (name) => this.baseUrl + name,
-      printErr: (text) => console.warn(text),
-    });
+    let module;
+    try {
+      module = await createStudioModule({
+        locateFile: (name) => this.baseUrl + name,
+        printErr: (text) => console.warn(text),
+      });
+    } catch (error) {
+      throw new Error(`The effect's program (plumora_studio.wasm) did not load (${error.message || error}). Build it with make web and serve out/web, for example with make web-serve.`);
+    }
     this.module = module;
     const api = (name, ret, args) => module.cwrap(name, ret, args);
     this.api = {
@@ -54,7 +62,11 @@ export class StudioEngine {
     this.params = JSON.parse(this.api.paramTable());
     this.fontParam = this.params.find((p) => p.name === "Font");
     // The default face is in place before the effect starts: its first picture is readied then.
-    await this.loadFont(this.api.fontForValue(this.fontParam.default));
+    try {
+      await this.loadFont(this.api.fontForValue(this.fontParam.default));
+    } catch (error) {
+      throw new Error(`The title's face did not load (${error.message}). Serve the whole out/web folder, fonts/ included.`);
+    }
     const status = this.api.start("#" + this.canvas.id, this.canvas.width, this.canvas.height);
     if (status === 3) {
       throw new Error(`${START_MESSAGES[3]} Missing: ${this.api.missingEntryPoints()}.`);
@@ -92,7 +104,18 @@ export class StudioEngine {
     const p = this.params[index];
     if (!p) return false;
     if (p.kind === "text" || p.kind === "file") return this.api.setText(index, String(value)) === 0;
-    if (index === this.fontParam.index) await this.loadFont(this.api.fontForValue(value));
+    if (index === this.fontParam.index) {
+      const font = this.api.fontForValue(value);
+      const name = this.fontParam.labels[font] || this.api.fontFileStem(font);
+      this.onFontStatus(`Loading the face ${name}…`);
+      try {
+        await this.loadFont(font);
+        this.onFontStatus(null);
+      } catch (error) {
+        this.onFontStatus(`The face ${name} could not be loaded (${error.message}); the title keeps its face.`);
+        return false;
+      }
+    }
     return this.api.setNumber(index, value) === 0;
   }
 
