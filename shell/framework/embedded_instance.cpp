@@ -53,8 +53,8 @@ StartResult EmbeddedInstance::create(const FFGLViewportStruct& viewport, const F
     return StartResult::kNoInstance;
   }
   if (!made) return StartResult::kNoInstance;
-  const bool set = like != nullptr ? copyParameters(*made, *like)
-                                   : applyDefaultParameters(*made, *made);
+  const bool set =
+      like != nullptr ? copyParameters(*made, *like) : applyDefaultParameters(*made, *made);
   if (!set) return StartResult::kRefusedDefault;
   const StartResult started = startInstanceGl(*made, viewport);
   if (started == StartResult::kStarted) effect = std::move(made);
@@ -65,6 +65,12 @@ void EmbeddedInstance::release() {
   if (!effect) return;
   effect->glRelease();
   effect.reset();
+}
+
+StartResult EmbeddedInstance::restartGl() {
+  if (!effect) return StartResult::kNoInstance;
+  effect->glRelease();
+  return startInstanceGl(*effect, effect->viewport);
 }
 
 int EmbeddedInstance::parameterIndex(std::string_view name) const {

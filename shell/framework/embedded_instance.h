@@ -48,6 +48,11 @@ class EmbeddedInstance {
   // context current.
   void release();
 
+  // After the context lost every object and came back (a browser's context loss and restore):
+  // drops the instance's GL objects and makes them again for the same viewport, keeping every
+  // value and the clock. Needs the restored context current.
+  StartResult restartGl();
+
   bool running() const { return effect != nullptr && effect->glReady; }
   FxPlugin* plugin() { return effect.get(); }
   const FxPlugin* plugin() const { return effect.get(); }

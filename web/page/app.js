@@ -129,11 +129,31 @@ function drawNow() {
   studio.dirty = false;
 }
 
+// A lost WebGL context (the GPU reset, or the browser took it back): nothing is drawn until it
+// returns, then every GL object is made again.
+function watchContext() {
+  canvas.addEventListener("webglcontextlost", (event) => {
+    event.preventDefault();  // asks the browser to restore it
+    studio.lost = true;
+    setNote("context", "The graphics context was lost (the GPU was reset or the browser reclaimed it). Waiting for it to come back…");
+  });
+  canvas.addEventListener("webglcontextrestored", () => {
+    try {
+      engine.restoreContext();
+      studio.lost = false;
+      studio.dirty = true;
+      setNote("context", "");
+    } catch (error) {
+      setNote("context", `The graphics context came back, but the effect could not start again: ${error.message} Reload the page.`);
+    }
+  });
+}
+
 function tick() {
   // The wall clock, not the frame's timestamp: with software WebGL the browser stamps frames at
   // its display rate however long each one took.
   const ms = performance.now();
-  if (!studio.busy) {
+  if (!studio.busy && !studio.lost) {
     fitCanvas();
     if (studio.playing && lastMs !== null) {
       studio.time += studio.clockMode === "step" ? STEP_SECONDS : (ms - lastMs) / 1000;
@@ -518,6 +538,7 @@ async function main() {
     fitCanvas();
     drawNow();
     loading.hidden = true;
+    watchContext();
     noteRenderer();
     requestAnimationFrame(tick);
   } catch (error) {

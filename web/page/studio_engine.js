@@ -42,6 +42,7 @@ export class StudioEngine {
     const api = (name, ret, args) => module.cwrap(name, ret, args);
     this.api = {
       start: api("studio_start", "number", ["string", "number", "number"]),
+      restoreContext: api("studio_restore_context", "number", []),
       paramTable: api("studio_param_table", "string", []),
       setNumber: api("studio_set_number", "number", ["number", "number"]),
       setText: api("studio_set_text", "number", ["number", "string"]),
@@ -117,6 +118,13 @@ export class StudioEngine {
       }
     }
     return this.api.setNumber(index, value) === 0;
+  }
+
+  // After the canvas's lost WebGL context came back: every GL object made again. Rejects with a
+  // sentence when that fails.
+  restoreContext() {
+    const status = this.api.restoreContext();
+    if (status !== 0) throw new Error(START_MESSAGES[status] || `The effect did not start again (${status}).`);
   }
 
   value(index) {

@@ -77,6 +77,14 @@ const fx::FxPlugin* Studio::records() {
   return query.get();
 }
 
+StartStatus Studio::restoreContext() {
+  if (context <= 0 || live.plugin() == nullptr) return kNoGpuResources;
+  emscripten_webgl_make_context_current(context);
+  if (!emscripten_webgl_enable_extension(context, "EXT_color_buffer_float")) return kNoFloatTargets;
+  take.release();
+  return statusOf(live.restartGl());
+}
+
 SetStatus Studio::setNumber(int index, float value) {
   if (!running()) return kRefused;
   if (index == Plumora::kFont && !fontSlotsFilled(fontIndexForValue(value))) return kFontNotLoaded;

@@ -52,6 +52,10 @@ class Studio {
   void endTake();
   bool taking() const { return take.running(); }
 
+  // After the browser restored a lost context: the extension enabled again, any take ended, and
+  // the live instance's GL objects made again (values and clock kept).
+  StartStatus restoreContext();
+
   SetStatus setNumber(int index, float value);
   SetStatus setText(int index, const char* utf8);
   // The host's tempo and bar phase for the next frame (values the clock ignores are ignored).

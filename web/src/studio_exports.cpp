@@ -35,6 +35,11 @@ EMSCRIPTEN_KEEPALIVE int studio_start(const char* canvasSelector, int widthPx, i
   return studio().start(canvasSelector, widthPx, heightPx);
 }
 
+// Makes the effect's GL objects again after the browser restored a lost context; a StartStatus.
+EMSCRIPTEN_KEEPALIVE int studio_restore_context() {
+  return studio().restoreContext();
+}
+
 // The GL entry points the browser cannot supply, comma-separated (for the page's message when
 // start() answers kMissingEntryPoints); empty when the table is complete.
 EMSCRIPTEN_KEEPALIVE const char* studio_missing_entry_points() {

@@ -207,6 +207,24 @@ class StudioInBrowser(unittest.TestCase):
                 self.assertGreater(share, 1.0)
         self.open_page("")
 
+    def test_the_picture_comes_back_after_a_lost_context(self):
+        b = self.browser
+        self.open_page("")
+        b.evaluate("""(() => { window.loseContextForTest = window.studio.engine.canvas
+            .getContext('webgl2').getExtension('WEBGL_lose_context');
+            window.loseContextForTest.loseContext(); return true; })()""")
+        note = b.wait_for("window.studio.state.lost && document.getElementById('note').textContent")
+        self.assertIn("was lost", note)
+        b.evaluate("window.loseContextForTest.restoreContext()")
+        b.wait_for("!window.studio.state.lost")
+        self.assertNotIn("lost", b.evaluate("document.getElementById('note').textContent"))
+        b.evaluate("window.studio.redraw()")
+        share = self.title_share_of_live_view()
+        print(f"\n  after the context came back the title covers {share:.1f} % of the view",
+              file=sys.stderr)
+        self.assertGreater(share, 1.0)
+        self.open_page("")
+
     # ---- the controls ----------------------------------------------------------------------
 
     def test_controls_list_the_plug_ins_parameters(self):
