@@ -1,6 +1,7 @@
 // The embedding interface on the headless context: an embedded instance starts with the defaults
 // plugMain's instances get and draws the very picture such an instance draws; parameters by name;
-// a copy made from another instance takes all of its values; release leaves nothing running.
+// a copy made from another instance takes all of its values; a GL restart keeps them; release
+// leaves nothing running.
 #include "shell/framework/embedded_instance.h"
 
 #include <cstdint>
@@ -25,8 +26,7 @@ class EmbeddedInstanceTest : public GlTest {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(test::kHostWidth) * test::kHostHeight *
                                    4);
     glBindFramebuffer(GL_FRAMEBUFFER, gl->framebuffer());
-    glReadPixels(0, 0, test::kHostWidth, test::kHostHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba.data());
+    glReadPixels(0, 0, test::kHostWidth, test::kHostHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
   }
 
@@ -70,22 +70,27 @@ TEST_F(EmbeddedInstanceTest, SetsParametersByNameAndCopiesAnother) {
   ASSERT_EQ(first.create(viewport), StartResult::kStarted);
   struct Case {
     const char* name;
-    float number;         // used when text is null
-    const char* text;     // a text value instead
+    float number;      // used when text is null
+    const char* text;  // a text value instead
     bool taken;
   };
-  for (const Case& c : {Case{"Seed", 17.0f, nullptr, true}, Case{"Line 1", 0.0f, "ÉCLAT", true},
-                        Case{"Line 1", 1.0f, nullptr, false}, Case{"Seed", 0.0f, "12", false},
-                        Case{"No Such Control", 1.0f, nullptr, false},
-                        Case{"seed", 3.0f, nullptr, false}}) {
-    const bool taken = c.text != nullptr ? first.setText(c.name, c.text)
-                                         : first.setNumber(c.name, c.number);
+  for (const Case& c :
+       {Case{"Seed", 17.0f, nullptr, true}, Case{"Line 1", 0.0f, "ÉCLAT", true},
+        Case{"Line 1", 1.0f, nullptr, false}, Case{"Seed", 0.0f, "12", false},
+        Case{"No Such Control", 1.0f, nullptr, false}, Case{"seed", 3.0f, nullptr, false}}) {
+    const bool taken =
+        c.text != nullptr ? first.setText(c.name, c.text) : first.setNumber(c.name, c.number);
     EXPECT_EQ(taken, c.taken) << c.name;
   }
   const int seed = first.parameterIndex("Seed");
   ASSERT_GE(seed, 0);
   EXPECT_EQ(first.plugin()->paramValue(seed), 17.0f);
   EXPECT_EQ(first.plugin()->paramText(first.parameterIndex("Line 1")), "ÉCLAT");
+
+  // Made again as after a lost context: the values stay.
+  ASSERT_EQ(first.restartGl(), StartResult::kStarted);
+  EXPECT_TRUE(first.running());
+  EXPECT_EQ(first.plugin()->paramValue(seed), 17.0f);
 
   EmbeddedInstance copy;
   ASSERT_EQ(copy.create(viewport, first.plugin()), StartResult::kStarted);
