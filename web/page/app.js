@@ -3,8 +3,8 @@
 
 import { StudioEngine } from "./studio_engine.js";
 import { buildControls, describeControls } from "./controls.js";
-import { decodeState, droppedMessage, encodeState } from "./url_state.js";
-import { download, encodePng, unpremultiply } from "./png_export.js";
+import { decodeState, droppedMessage, encodeState, parseFrame } from "./url_state.js";
+import { download, encodePng, unpremultiply, zipStored } from "./png_export.js";
 import { clipType, recordClip, takeBarPhase, takeTime } from "./webm_export.js";
 import { countWebmFrames } from "./webm_timing.js";
 
@@ -200,7 +200,7 @@ function noteRenderer() {
 // Every user change ends in commit(), which records the state it left; changes less than
 // MERGE_MS apart (a slider's drag, a colour being picked) make one step.
 const MERGE_MS = 400;
-const history = { undo: [], redo: [], current: null, lastPush: 0, restoring: false };
+const undoHistory = { undo: [], redo: [], current: null, lastPush: 0, restoring: false };
 
 function snapshot() {
   return {
@@ -216,21 +216,21 @@ function sameState(a, b) {
 
 function record() {
   const now = snapshot();
-  if (history.current === null) {
-    history.current = now;
+  if (undoHistory.current === null) {
+    undoHistory.current = now;
     return;
   }
-  if (history.restoring || sameState(now, history.current)) return;
+  if (undoHistory.restoring || sameState(now, undoHistory.current)) return;
   const t = performance.now();
-  if (t - history.lastPush > MERGE_MS || history.undo.length === 0) history.undo.push(history.current);
-  history.lastPush = t;
-  history.current = now;
-  history.redo = [];
+  if (t - undoHistory.lastPush > MERGE_MS || undoHistory.undo.length === 0) undoHistory.undo.push(undoHistory.current);
+  undoHistory.lastPush = t;
+  undoHistory.current = now;
+  undoHistory.redo = [];
   showHistory();
 }
 
 async function restore(state) {
-  history.restoring = true;
+  undoHistory.restoring = true;
   try {
     for (const p of engine.params) {
       const v = state.values[p.index];
@@ -240,31 +240,31 @@ async function restore(state) {
     $("bpm").value = state.bpm;
     studio.frame = state.frame;
     showFrame(state.frame);
-    history.current = state;
+    undoHistory.current = state;
     commit();
   } finally {
-    history.restoring = false;
+    undoHistory.restoring = false;
   }
   showHistory();
 }
 
 async function undo() {
-  if (!history.undo.length) return;
-  history.redo.push(history.current);
-  history.lastPush = 0;
-  await restore(history.undo.pop());
+  if (!undoHistory.undo.length) return;
+  undoHistory.redo.push(undoHistory.current);
+  undoHistory.lastPush = 0;
+  await restore(undoHistory.undo.pop());
 }
 
 async function redo() {
-  if (!history.redo.length) return;
-  history.undo.push(history.current);
-  history.lastPush = 0;
-  await restore(history.redo.pop());
+  if (!undoHistory.redo.length) return;
+  undoHistory.undo.push(undoHistory.current);
+  undoHistory.lastPush = 0;
+  await restore(undoHistory.redo.pop());
 }
 
 function showHistory() {
-  $("undo").disabled = history.undo.length === 0;
-  $("redo").disabled = history.redo.length === 0;
+  $("undo").disabled = undoHistory.undo.length === 0;
+  $("redo").disabled = undoHistory.redo.length === 0;
 }
 
 let urlTimer = 0;
@@ -327,7 +327,7 @@ async function applyDefaults() {
 
 // Undoable like any other change.
 async function resetAll() {
-  history.lastPush = 0;
+  undoHistory.lastPush = 0;
   await applyDefaults();
   commit();
 }
@@ -406,22 +406,75 @@ async function withCanvasSize(width, height, work) {
 }
 
 let cancelClip = false;
-async function exportClip({ width, height, fps, seconds, save = true }) {
+
+// Yields to the browser between frames without waiting for a paint: message events are not
+// throttled in a hidden tab as timers and animation frames are.
+function yieldToBrowser() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(0);
+  });
+}
+
+// The take's frames as PNGs with straight alpha, numbered from 0, in one stored .zip.
+async function recordPngSequence({ fps, frames, bpm, onProgress, shouldStop }) {
+  if (!engine.beginTake()) throw new Error("The effect could not start a take.");
+  const files = [];
+  try {
+    for (let k = 0; k < frames; ++k) {
+      if (shouldStop()) break;
+      engine.setBeat(bpm, takeBarPhase(k, fps, bpm));
+      engine.draw(takeTime(k, fps));
+      const png = await encodePng(canvas.width, canvas.height, unpremultiply(engine.readPixels()));
+      files.push({ name: `plumora_${String(k).padStart(5, "0")}.png`, bytes: png });
+      onProgress(k + 1, frames);
+      await yieldToBrowser();
+    }
+  } finally {
+    engine.endTake();
+  }
+  return zipStored(files);
+}
+
+async function exportClip({ width, height, fps, seconds, format = "webm", bitsPerSecond, save = true }) {
   const frames = Math.max(1, Math.round(seconds * fps));
   const progress = $("clip-progress");
   const status = $("clip-status");
   cancelClip = false;
-  const blob = await withCanvasSize(width, height, () => recordClip(engine, {
-    fps, frames, bpm: studio.bpm,
-    onProgress: (done, total) => {
-      progress.value = done / total;
-      status.textContent = `Frame ${done} of ${total}`;
+  let done = 0;
+  const showProgress = () => {
+    status.textContent = document.hidden && format === "webm"
+      ? `Paused at frame ${done} of ${frames} while this tab is hidden: the WebM recorder needs the page to paint. It goes on when the tab is shown again (a PNG sequence keeps going in a hidden tab).`
+      : `Frame ${done} of ${frames}`;
+  };
+  document.addEventListener("visibilitychange", showProgress);
+  const options = {
+    fps, frames, bpm: studio.bpm, bitsPerSecond,
+    onProgress: (n, total) => {
+      done = n;
+      progress.value = n / total;
+      showProgress();
     },
     shouldStop: () => cancelClip,
-  }));
+  };
+  let blob;
+  try {
+    blob = await withCanvasSize(width, height, () =>
+      format === "png-zip" ? recordPngSequence(options) : recordClip(engine, options));
+  } finally {
+    document.removeEventListener("visibilitychange", showProgress);
+  }
   const bytes = new Uint8Array(await blob.arrayBuffer());
-  status.textContent = cancelClip ? "Cancelled." : `Done: ${countWebmFrames(bytes)} frames, ${(bytes.length / 1e6).toFixed(1)} MB.`;
-  if (save && !cancelClip) download(blob, `plumora-${width || canvas.width}x${height || canvas.height}-${fps}fps.webm`, "video/webm");
+  const size = `${(bytes.length / 1e6).toFixed(1)} MB`;
+  status.textContent = cancelClip ? "Cancelled."
+    : format === "png-zip" ? `Done: ${done} frames as PNG, ${size}.`
+    : `Done: ${countWebmFrames(bytes)} frames, ${size}.`;
+  const name = `plumora-${width || canvas.width}x${height || canvas.height}-${fps}fps`;
+  if (save && !cancelClip) {
+    if (format === "png-zip") download(blob, `${name}-png.zip`, "application/zip");
+    else download(blob, `${name}.webm`, "video/webm");
+  }
   return bytes;
 }
 
@@ -439,7 +492,8 @@ async function startClip() {
   const fps = Number($("clip-fps").value);
   $("clip-start").disabled = true;
   try {
-    await exportClip({ width, height, fps, seconds });
+    await exportClip({ width, height, fps, seconds, format: $("clip-format").value,
+                       bitsPerSecond: Number($("clip-quality").value) });
   } catch (error) {
     $("clip-status").textContent = error.message;
   } finally {
@@ -464,7 +518,15 @@ function wire() {
   $("tap").addEventListener("click", tap);
   $("bpm").addEventListener("change", () => setBpm(Number($("bpm").value)));
   $("frame").addEventListener("change", () => {
-    studio.frame = $("frame").value;
+    let frame = $("frame").value;
+    if (frame === "custom") {
+      const asked = window.prompt("Frame size, width x height in pixels:", studio.frame === "window" ? "1920x1080" : studio.frame);
+      const { frame: parsed, why } = parseFrame((asked || "").replace(/\s+/g, "").replace("×", "x"), maxFrameSide());
+      setNote("frame", asked && !parsed ? `The frame ${asked} is not used: ${why}.` : "");
+      frame = parsed || studio.frame;
+    }
+    studio.frame = frame;
+    showFrame(frame);
     commit();
   });
   const style = engine.params[styleIndex()];

@@ -19,7 +19,7 @@ const load = (name) => {
   return import(pathToFileURL(copy).href);
 };
 const { encodeState, decodeState, colorHex, parseHex, droppedMessage } = await load("url_state.js");
-const { unpremultiply, encodePng } = await load("png_export.js");
+const { unpremultiply, encodePng, zipStored } = await load("png_export.js");
 const { retimeWebm, countWebmFrames } = await load("webm_timing.js");
 
 // A slice of the real table: a text, an option, a number, a colour.
@@ -84,6 +84,22 @@ test("every pair a link cannot use as written is named with its reason; the rest
   assert.deepEqual(fine.dropped, []);
   assert.equal(fine.studio.frame, "3840x2160");
   assert.equal(droppedMessage([]), "");
+});
+
+test("a PNG sequence zip lists every frame in order and reads back byte for byte", async () => {
+  const { execFileSync } = await import("node:child_process");
+  const { writeFileSync, readFileSync } = await import("node:fs");
+  const files = [0, 1, 2].map((k) => ({ name: `plumora_${String(k).padStart(5, "0")}.png`,
+                                        bytes: new Uint8Array(17 + k * 1000).map((_, i) => (i * (k + 3)) & 255) }));
+  const zip = join(scratch, "frames.zip");
+  writeFileSync(zip, new Uint8Array(await zipStored(files).arrayBuffer()));
+  const listing = execFileSync("python3", ["-c", `import zipfile,sys
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None
+print("\\n".join(z.namelist()))
+z.extractall(sys.argv[2])`, zip, scratch]).toString().trim().split("\n");
+  assert.deepEqual(listing, files.map((f) => f.name));
+  for (const f of files) assert.deepEqual(new Uint8Array(readFileSync(join(scratch, f.name))), f.bytes);
 });
 
 test("straight alpha: the native renderer's rounding, zero colour where nothing covers", () => {

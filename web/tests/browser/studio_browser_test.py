@@ -19,6 +19,7 @@ import tempfile
 import time
 import unittest
 import urllib.parse
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
@@ -273,8 +274,9 @@ class StudioInBrowser(unittest.TestCase):
         self.assertEqual([round(v[n] * 255) for n in ("Ink Color", "Ink Color_green",
                                                       "Ink Color_blue")], [255, 51, 0])
         self.assertEqual(values["bpm"], 128)
-        # The page writes the same state back (labels and colours as the link had them).
-        time.sleep(0.5)
+        # The page writes the same state back (labels and colours as the link had them), once
+        # its drawing lets the timer run.
+        b.wait_for("location.hash.includes('Style=Gold')", 60)
         written = urllib.parse.parse_qs(b.evaluate("location.hash").lstrip("#"))
         self.assertEqual(written["Line 1"], ["ÉTÉ À PARIS"])
         self.assertEqual(written["Style"], ["Gold"])
@@ -364,6 +366,33 @@ class StudioInBrowser(unittest.TestCase):
         self.assertTrue(any(0 < decoded[i + 3] < 255 and max(decoded[i:i + 3]) > decoded[i + 3]
                             for i in range(0, len(decoded), 4)))
         b.evaluate("window.studio.state.frame = 'window'")
+
+    def test_a_png_sequence_export_finishes_in_a_hidden_tab(self):
+        # A browser of its own, with Chromium's throttling of hidden pages left on.
+        with Browser(timeout=180, background_throttling=True) as b:
+            b.set_viewport(800, 500)
+            b.navigate(self.server.url + "index.html")
+            b.wait_for("window.studio && window.studio.ready === true", 120)
+            b.evaluate("window.studio.setPlaying(false)")
+            b.hide_page()
+            self.assertEqual(b.evaluate("document.visibilityState"), "hidden")
+            started = time.time()
+            data = b.evaluate("window.studio.exportClip({width: 192, height: 108, fps: 30, "
+                              "seconds: 1, format: 'png-zip'})", timeout=600)
+            self.assertEqual(b.evaluate("document.visibilityState"), "hidden")
+        path = os.path.join(OUT_DIR, "clip-1s-png.zip")
+        with open(path, "wb") as f:
+            f.write(bytes(data))
+        print(f"\n  hidden-tab PNG sequence: {len(data)} bytes, {time.time() - started:.1f} s",
+              file=sys.stderr)
+        with zipfile.ZipFile(path) as z:
+            self.assertIsNone(z.testzip())
+            names = z.namelist()
+            self.assertEqual(names, [f"plumora_{k:05d}.png" for k in range(30)])
+            last = os.path.join(OUT_DIR, "clip-1s-last.png")
+            with open(last, "wb") as f:
+                f.write(z.read(names[-1]))
+        self.assertEqual(len(png_rgba(last)), 192 * 108 * 4)
 
     def test_one_second_webm_has_every_frame_and_the_size(self):
         if not shutil.which("ffprobe"):
