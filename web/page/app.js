@@ -51,8 +51,23 @@ function drawScale() {
   return studio.playing && studio.fastPreview && !studio.busy ? studio.previewScale : 1;
 }
 
+// With software WebGL a picture's cost grows with its pixels: a new frame size starts the fast
+// preview near 640x360 worth of pixels instead of waiting for full-resolution pictures to be
+// measured (tens of seconds each at 1920x1080).
+const SOFTWARE_START_PIXELS = 640 * 360;
+let sizedFor = "";
+
+function startingScale(w, h) {
+  if (!studio.software) return 1;
+  return PREVIEW_SCALES.find((s) => w * h * s * s <= SOFTWARE_START_PIXELS) ?? PREVIEW_SCALES[PREVIEW_SCALES.length - 1];
+}
+
 function fitCanvas() {
   const [w, h] = frameSize();
+  if (studio.fastPreview && sizedFor !== `${w}x${h}`) {
+    sizedFor = `${w}x${h}`;
+    studio.previewScale = startingScale(w, h);
+  }
   const scale = drawScale();
   const dw = Math.max(1, Math.round(w * scale));
   const dh = Math.max(1, Math.round(h * scale));
@@ -190,6 +205,8 @@ function noteRenderer() {
   const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
   const renderer = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
   if (/swiftshader|llvmpipe|softpipe|software|basic render/i.test(renderer)) {
+    studio.software = true;
+    sizedFor = "";  // the next fit picks the starting scale
     setNote("renderer", "WebGL runs in software here (no GPU): expect a few pictures per second; exports are exact, only slower.");
   }
 }
@@ -593,6 +610,7 @@ async function main() {
   try {
     fitCanvas();
     await engine.start();
+    noteRenderer();  // before the first picture: a software renderer starts the preview smaller
     await applyFragment(location.hash);
     controls = buildControls($("controls"), engine.params, engine, (i, v) => engine.set(i, v), commit);
     wire();
@@ -601,7 +619,6 @@ async function main() {
     drawNow();
     loading.hidden = true;
     watchContext();
-    noteRenderer();
     requestAnimationFrame(tick);
   } catch (error) {
     loading.textContent = error.message;
