@@ -9,8 +9,14 @@ namespace fx {
 void ensureTitleFont(FontAtlas& atlas, TitlePlacement& placement, int fontIndex) {
   if (fontIndex == placement.loadedFont) return;
   atlas.release();
-  if (!atlas.load(fontDescriptor(fontIndex))) atlas.load(defaultFont());
-  placement.loadedFont = fontIndex;
+  if (atlas.load(fontDescriptor(fontIndex))) {
+    placement.loadedFont = fontIndex;
+    return;
+  }
+  // Not recorded as loaded, so the next placement tries the face again: a face's files may arrive
+  // after the instance is made (the web studio fetches them on demand).
+  atlas.load(defaultFont());
+  placement.loadedFont = -1;
 }
 
 }  // namespace fx

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "gl/gl_loader.h"
 #include "gl/gl_missing_entry_points.h"
 #include "shell/ffgl/instance_start_report.h"
 #include "shell/ffgl/plugin_info.h"
+#include "shell/framework/embedded_instance.h"
 
 namespace fx {
 
@@ -33,17 +33,6 @@ void forgetLive(const CFFGLPlugin* instance) {
   std::erase(liveInstances, instance);
 }
 
-// Puts every parameter of `instance` at the default the query instance reports.
-bool applyDefaults(CFFGLPlugin& instance, const CFFGLPlugin& query) {
-  for (std::uint32_t i = 0; i < query.numParams(); ++i) {
-    const FFGLParamRecord* record = query.paramRecord(i);
-    const std::uint32_t result = ffIsTextType(record->hostType)
-                                     ? instance.setTextParameter(i, record->defaultText.c_str())
-                                     : instance.setFloatParameter(i, record->defaultValue);
-    if (result == FF_FAIL) return false;
-  }
-  return true;
-}
 }  // namespace
 
 CFFGLPlugin* queryInstance() {
@@ -82,20 +71,19 @@ std::uint64_t instantiateGl(const FFGLViewportStruct* viewport) {
     return FF_FAIL;
   }
   const CFFGLPlugin* query = queryInstance();
-  if (query == nullptr || !applyDefaults(*instance, *query)) {
+  if (query == nullptr || !applyDefaultParameters(*instance, *query)) {
     delete instance;
     return FF_FAIL;
   }
-  if (!ensureGlLoaded()) {
+  const StartResult started = startInstanceGl(*instance, *viewport);
+  if (started == StartResult::kMissingEntryPoints) {
     const std::string reason = "OpenGL entry points missing: " + missingGlEntryPoints();
     reportInstanceFailed(reason.c_str());
-    delete instance;
-    return FF_FAIL;
-  }
-  if (instance->glInit(*viewport) != FF_SUCCESS) {
+  } else if (started != StartResult::kStarted) {
     // What failed (a shader build, a vertex array) has been reported where it happened.
     reportInstanceFailed("its GPU resources could not be created");
-    instance->glRelease();
+  }
+  if (started != StartResult::kStarted) {
     delete instance;
     return FF_FAIL;
   }

@@ -19,21 +19,30 @@ export class StudioEngine {
     this.module = null;
     this.params = [];
     this.fontLoads = new Map();  // font index -> promise of its files being in place
+    // Told the face's name while its files are on their way (null when done), and a sentence
+    // when they could not be loaded.
+    this.onFontStatus = () => {};
   }
 
   // Loads the module and starts the effect. Rejects with a sentence for the user.
   async start() {
     if (typeof createStudioModule !== "function") {
-      throw new Error("plumora_studio.js did not load.");
+      throw new Error("The effect's loader (plumora_studio.js) did not load. Build it with make web and serve out/web, for example with make web-serve.");
     }
-    const module = await createStudioModule({
-      locateFile: (name) => this.baseUrl + name,
-      printErr: (text) => console.warn(text),
-    });
+    let module;
+    try {
+      module = await createStudioModule({
+        locateFile: (name) => this.baseUrl + name,
+        printErr: (text) => console.warn(text),
+      });
+    } catch (error) {
+      throw new Error(`The effect's program (plumora_studio.wasm) did not load (${error.message || error}). Build it with make web and serve out/web, for example with make web-serve.`);
+    }
     this.module = module;
     const api = (name, ret, args) => module.cwrap(name, ret, args);
     this.api = {
-      start: api("studio_start", "number", ["string"]),
+      start: api("studio_start", "number", ["string", "number", "number"]),
+      restoreContext: api("studio_restore_context", "number", []),
       paramTable: api("studio_param_table", "string", []),
       setNumber: api("studio_set_number", "number", ["number", "number"]),
       setText: api("studio_set_text", "number", ["number", "string"]),
@@ -51,15 +60,19 @@ export class StudioEngine {
       fontSlotSize: api("studio_font_slot_size", "number", ["number", "number"]),
       fontFilled: api("studio_font_filled", null, ["number"]),
     };
-    const status = this.api.start("#" + this.canvas.id);
+    this.params = JSON.parse(this.api.paramTable());
+    this.fontParam = this.params.find((p) => p.name === "Font");
+    // The default face is in place before the effect starts: its first picture is readied then.
+    try {
+      await this.loadFont(this.api.fontForValue(this.fontParam.default));
+    } catch (error) {
+      throw new Error(`The title's face did not load (${error.message}). Serve the whole out/web folder, fonts/ included.`);
+    }
+    const status = this.api.start("#" + this.canvas.id, this.canvas.width, this.canvas.height);
     if (status === 3) {
       throw new Error(`${START_MESSAGES[3]} Missing: ${this.api.missingEntryPoints()}.`);
     }
     if (status !== 0) throw new Error(START_MESSAGES[status] || `The effect did not start (${status}).`);
-    this.params = JSON.parse(this.api.paramTable());
-    this.fontParam = this.params.find((p) => p.name === "Font");
-    // The face of the starting state must be in place before the first picture.
-    await this.loadFont(this.api.fontForValue(this.api.number(this.fontParam.index)));
   }
 
   // Fetches the three files of one face into the module's slots (once per face).
@@ -92,8 +105,26 @@ export class StudioEngine {
     const p = this.params[index];
     if (!p) return false;
     if (p.kind === "text" || p.kind === "file") return this.api.setText(index, String(value)) === 0;
-    if (index === this.fontParam.index) await this.loadFont(this.api.fontForValue(value));
+    if (index === this.fontParam.index) {
+      const font = this.api.fontForValue(value);
+      const name = this.fontParam.labels[font] || this.api.fontFileStem(font);
+      this.onFontStatus(`Loading the face ${name}…`);
+      try {
+        await this.loadFont(font);
+        this.onFontStatus(null);
+      } catch (error) {
+        this.onFontStatus(`The face ${name} could not be loaded (${error.message}); the title keeps its face.`);
+        return false;
+      }
+    }
     return this.api.setNumber(index, value) === 0;
+  }
+
+  // After the canvas's lost WebGL context came back: every GL object made again. Rejects with a
+  // sentence when that fails.
+  restoreContext() {
+    const status = this.api.restoreContext();
+    if (status !== 0) throw new Error(START_MESSAGES[status] || `The effect did not start again (${status}).`);
   }
 
   value(index) {

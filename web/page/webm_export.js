@@ -31,15 +31,16 @@ export function takeBarPhase(k, fps, bpm) {
 // two animation frames before the canvas is drawn again.
 const nextPaint = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
 
-// Records `frames` frames at `fps` of the current look at the canvas's size. onProgress(done,
+// Records `frames` frames at `fps` of the current look at the canvas's size. The capture needs the
+// page to paint, so a hidden tab pauses the recording until it is shown again (the caller says so). onProgress(done,
 // total) after each frame; shouldStop() is polled to cancel. Resolves to a Blob (video/webm).
-export async function recordClip(engine, { fps, frames, bpm, onProgress, shouldStop }) {
+export async function recordClip(engine, { fps, frames, bpm, bitsPerSecond = 12_000_000, onProgress, shouldStop }) {
   const type = clipType();
   if (!type) throw new Error("This browser cannot record WebM video (no MediaRecorder).");
   const stream = engine.canvas.captureStream(0);
   const track = stream.getVideoTracks()[0];
   const chunks = [];
-  const recorder = new MediaRecorder(stream, { mimeType: type, videoBitsPerSecond: 12_000_000 });
+  const recorder = new MediaRecorder(stream, { mimeType: type, videoBitsPerSecond: bitsPerSecond });
   recorder.ondataavailable = (event) => { if (event.data.size > 0) chunks.push(event.data); };
   const stopped = new Promise((resolve) => { recorder.onstop = resolve; });
   if (!engine.beginTake()) throw new Error("The effect could not start a take.");

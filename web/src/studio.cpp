@@ -1,7 +1,9 @@
 #include "web/src/studio.h"
 
-#include "gl/gl_api.h"
-#include "gl/gl_loader.h"
+#include <new>
+
+#include "effect/plumora.h"
+#include "shell/framework/effect_factory.h"
 #include "text/font_table.h"
 #include "web/src/font_slots.h"
 
@@ -16,29 +18,29 @@ double pageTime() {
   return pageSeconds;
 }
 
-// Puts every parameter at the default its record reports, as a host does after instantiation.
-bool applyDefaults(Plumora& effect) {
-  for (std::uint32_t i = 0; i < effect.numParams(); ++i) {
-    const FFGLParamRecord* record = effect.paramRecord(i);
-    const std::uint32_t result = ffIsTextType(record->hostType)
-                                     ? effect.setTextParameter(i, record->defaultText.c_str())
-                                     : effect.setFloatParameter(i, record->defaultValue);
-    if (result == FF_FAIL) return false;
+StartStatus statusOf(fx::StartResult result) {
+  switch (result) {
+    case fx::StartResult::kStarted:
+      return kStarted;
+    case fx::StartResult::kMissingEntryPoints:
+      return kMissingEntryPoints;
+    default:
+      return kNoGpuResources;
   }
-  return true;
 }
 
 }  // namespace
 
 int fontIndexForValue(float value) {
-  // The effect's rule for an option; an index outside the table selects entry 0, as
-  // fontDescriptor does.
-  const int position = ffOptionPosition(value);
-  return position >= 0 && position < fx::fontCount() ? position : 0;
+  const fx::FontDescriptor& face = fx::fontDescriptor(ffOptionPosition(value));
+  for (int i = 0; i < fx::fontCount(); ++i) {
+    if (&fx::fontDescriptor(i) == &face) return i;
+  }
+  return 0;
 }
 
-StartStatus Studio::start(const char* canvasSelector) {
-  if (effect) return running() ? kStarted : kNoGpuResources;
+StartStatus Studio::start(const char* canvasSelector, int widthPx, int heightPx) {
+  if (context > 0) return running() ? kStarted : kNoGpuResources;
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;
@@ -55,85 +57,70 @@ StartStatus Studio::start(const char* canvasSelector) {
   emscripten_webgl_make_context_current(context);
   if (!emscripten_webgl_enable_extension(context, "EXT_color_buffer_float")) return kNoFloatTargets;
 
-  effect = std::make_unique<Plumora>();
-  effect->setTimeSource(&pageTime);
-  if (!applyDefaults(*effect)) return kNoGpuResources;
-  if (!fx::ensureGlLoaded()) return kMissingEntryPoints;
-  const FFGLViewportStruct viewport{0, 0, 1, 1};
-  if (effect->glInit(viewport) != FF_SUCCESS) {
-    effect->glRelease();
-    return kNoGpuResources;
-  }
+  const auto w = static_cast<std::uint32_t>(widthPx > 0 ? widthPx : 1);
+  const auto h = static_cast<std::uint32_t>(heightPx > 0 ? heightPx : 1);
+  const fx::StartResult result = live.create(FFGLViewportStruct{0, 0, w, h});
+  if (result != fx::StartResult::kStarted) return statusOf(result);
+  live.plugin()->setTimeSource(&pageTime);
   return kStarted;
 }
 
+const fx::FxPlugin* Studio::records() {
+  if (live.plugin() != nullptr) return live.plugin();
+  if (!query) {
+    try {
+      query.reset(fx::newEffectInstance());
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return query.get();
+}
+
+StartStatus Studio::restoreContext() {
+  if (context <= 0 || live.plugin() == nullptr) return kNoGpuResources;
+  emscripten_webgl_make_context_current(context);
+  if (!emscripten_webgl_enable_extension(context, "EXT_color_buffer_float")) return kNoFloatTargets;
+  take.release();
+  return statusOf(live.restartGl());
+}
+
 SetStatus Studio::setNumber(int index, float value) {
-  if (!effect || index < 0 || index >= effect->paramCount()) return kRefused;
+  if (!running()) return kRefused;
   if (index == Plumora::kFont && !fontSlotsFilled(fontIndexForValue(value))) return kFontNotLoaded;
-  return effect->setFloatParameter(static_cast<std::uint32_t>(index), value) == FF_SUCCESS
-             ? kSet
-             : kRefused;
+  return live.setNumber(index, value) ? kSet : kRefused;
 }
 
 SetStatus Studio::setText(int index, const char* utf8) {
-  if (!effect || index < 0 || index >= effect->paramCount()) return kRefused;
-  return effect->setTextParameter(static_cast<std::uint32_t>(index), utf8) == FF_SUCCESS ? kSet
-                                                                                         : kRefused;
+  return live.setText(index, utf8) ? kSet : kRefused;
 }
 
 void Studio::setBeat(float bpm, float barPhase) {
-  if (Plumora* target = drawn()) target->setBeatInfo(bpm, barPhase);
+  if (fx::FxPlugin* target = drawn().plugin()) target->setBeatInfo(bpm, barPhase);
 }
 
 bool Studio::beginTake() {
   if (!running()) return false;
   endTake();
   emscripten_webgl_make_context_current(context);
-  auto fresh = std::make_unique<Plumora>();
-  fresh->setTimeSource(&pageTime);
-  for (int i = 0; i < effect->paramCount(); ++i) {
-    const auto index = static_cast<std::uint32_t>(i);
-    const FFGLParamRecord* record = effect->paramRecord(index);
-    const std::uint32_t result = ffIsTextType(record->hostType)
-                                     ? fresh->setTextParameter(index, effect->paramText(i).c_str())
-                                     : fresh->setFloatParameter(index, effect->paramValue(i));
-    if (result == FF_FAIL) return false;
-  }
-  if (fresh->glInit(effect->viewport) != FF_SUCCESS) {
-    fresh->glRelease();
+  if (take.create(live.plugin()->viewport, live.plugin()) != fx::StartResult::kStarted) {
     return false;
   }
-  take = std::move(fresh);
+  take.plugin()->setTimeSource(&pageTime);
   return true;
 }
 
 void Studio::endTake() {
-  if (!take) return;
+  if (!take.running()) return;
   emscripten_webgl_make_context_current(context);
-  take->glRelease();
-  take.reset();
+  take.release();
 }
 
 bool Studio::drawFrame(int widthPx, int heightPx, double nowSeconds) {
-  if (!running() || widthPx <= 0 || heightPx <= 0) return false;
+  if (!running()) return false;
   emscripten_webgl_make_context_current(context);
-  Plumora& target = *drawn();
-  const auto width = static_cast<std::uint32_t>(widthPx);
-  const auto height = static_cast<std::uint32_t>(heightPx);
-  if (target.viewport.width != width || target.viewport.height != height) {
-    target.resize(FFGLViewportStruct{0, 0, width, height});
-  }
-  // What a host does before it asks for the picture: its framebuffer bound, the viewport set,
-  // cleared to transparent.
-  fx::glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, widthPx, heightPx);
-  static constexpr GLfloat kTransparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  fx::glClearBufferfv(GL_COLOR, 0, kTransparent);
-
   pageSeconds = nowSeconds;
-  ProcessOpenGLStruct frame{};
-  frame.hostFbo = 0;
-  return target.processFrame(&frame) == FF_SUCCESS;
+  return drawn().drawFrame(widthPx, heightPx, 0);
 }
 
 }  // namespace plumora::web

@@ -1,13 +1,13 @@
-// plumora::web::Studio: one effect instance on the page's WebGL2 canvas, driven the way a host
-// drives it (defaults from the parameter records, parameters by index, tempo and bar phase, one
-// processFrame per picture into the canvas framebuffer), with the page deciding the time.
+// plumora::web::Studio: one effect instance on the page's WebGL2 canvas, held through the
+// framework's embedding interface (made, set and drawn as plugMain's instances are), with the page
+// deciding the time.
 #pragma once
 
 #include <emscripten/html5_webgl.h>
 
 #include <memory>
 
-#include "effect/plumora.h"
+#include "shell/framework/embedded_instance.h"
 
 namespace plumora::web {
 
@@ -34,19 +34,27 @@ class Studio {
   Studio& operator=(const Studio&) = delete;
 
   // Makes the WebGL2 context on the canvas (a CSS selector such as "#picture"), the effect and
-  // its GPU resources, with every parameter at its default. Safe to call once.
-  StartStatus start(const char* canvasSelector);
-  bool running() const { return effect != nullptr && effect->glReady; }
+  // its GPU resources for a first picture of widthPx x heightPx, with every parameter at its
+  // default. Safe to call once.
+  StartStatus start(const char* canvasSelector, int widthPx, int heightPx);
+  bool running() const { return live.running(); }
 
-  // The effect, for reading the parameter table (the query answers of a host).
-  const Plumora* instance() const { return effect.get(); }
+  // The effect, for reading current values; null before start().
+  const fx::FxPlugin* instance() const { return live.plugin(); }
+  // The parameter records (names, kinds, defaults), also before start(): the page fetches the
+  // default face's files before the first picture asks for them. Null only when out of memory.
+  const fx::FxPlugin* records();
 
   // A take: a second, fresh instance with the live instance's current parameters, whose clock
   // starts at zero, as a host starts a clip. While it exists, drawFrame and setBeat go to it
   // (exports are drawn from it at a fixed step); parameters still go to the live instance.
   bool beginTake();
   void endTake();
-  bool taking() const { return take != nullptr; }
+  bool taking() const { return take.running(); }
+
+  // After the browser restored a lost context: the extension enabled again, any take ended, and
+  // the live instance's GL objects made again (values and clock kept).
+  StartStatus restoreContext();
 
   SetStatus setNumber(int index, float value);
   SetStatus setText(int index, const char* utf8);
@@ -60,14 +68,16 @@ class Studio {
 
  private:
   // The instance drawFrame and setBeat reach: the take while there is one.
-  Plumora* drawn() { return take ? take.get() : effect.get(); }
+  fx::EmbeddedInstance& drawn() { return take.running() ? take : live; }
 
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-  std::unique_ptr<Plumora> effect;
-  std::unique_ptr<Plumora> take;
+  fx::EmbeddedInstance live;
+  fx::EmbeddedInstance take;
+  std::unique_ptr<fx::FxPlugin> query;  // records before start(); never given GL
 };
 
-// The index of the font table entry the effect uses for a "Font" value.
+// The font table entry whose face the effect draws for a "Font" value: the entry of the very
+// descriptor the effect's own lookup gives.
 int fontIndexForValue(float value);
 
 }  // namespace plumora::web

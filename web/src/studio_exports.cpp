@@ -31,8 +31,13 @@ const char* keep(std::string text) {
 extern "C" {
 
 // Starts the studio on the canvas; answers a StartStatus.
-EMSCRIPTEN_KEEPALIVE int studio_start(const char* canvasSelector) {
-  return studio().start(canvasSelector);
+EMSCRIPTEN_KEEPALIVE int studio_start(const char* canvasSelector, int widthPx, int heightPx) {
+  return studio().start(canvasSelector, widthPx, heightPx);
+}
+
+// Makes the effect's GL objects again after the browser restored a lost context; a StartStatus.
+EMSCRIPTEN_KEEPALIVE int studio_restore_context() {
+  return studio().restoreContext();
 }
 
 // The GL entry points the browser cannot supply, comma-separated (for the page's message when
@@ -48,9 +53,9 @@ EMSCRIPTEN_KEEPALIVE const char* studio_missing_entry_points() {
   return keep(missing);
 }
 
-// The parameter table as JSON (see param_table_json.h); "[]" before a successful start.
+// The parameter table as JSON (see param_table_json.h), also before start.
 EMSCRIPTEN_KEEPALIVE const char* studio_param_table() {
-  const plumora::Plumora* effect = studio().instance();
+  const fx::FxPlugin* effect = studio().records();
   return keep(effect ? plumora::web::paramTableJson(*effect) : "[]");
 }
 
@@ -66,13 +71,13 @@ EMSCRIPTEN_KEEPALIVE int studio_set_text(int index, const char* utf8) {
 
 // The current value of a parameter (an option: its label position); 0 for an unknown index.
 EMSCRIPTEN_KEEPALIVE float studio_number(int index) {
-  const plumora::Plumora* effect = studio().instance();
+  const fx::FxPlugin* effect = studio().instance();
   return effect && index >= 0 && index < effect->paramCount() ? effect->paramValue(index) : 0.0f;
 }
 
 // The current text of a text parameter; empty otherwise.
 EMSCRIPTEN_KEEPALIVE const char* studio_text(int index) {
-  const plumora::Plumora* effect = studio().instance();
+  const fx::FxPlugin* effect = studio().instance();
   return keep(effect && index >= 0 && index < effect->paramCount() ? effect->paramText(index)
                                                                    : std::string());
 }

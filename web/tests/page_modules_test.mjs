@@ -18,8 +18,8 @@ const load = (name) => {
   copyFileSync(join(PAGE, name), copy);
   return import(pathToFileURL(copy).href);
 };
-const { encodeState, decodeState, colorHex, parseHex } = await load("url_state.js");
-const { unpremultiply, encodePng } = await load("png_export.js");
+const { encodeState, decodeState, colorHex, parseHex, droppedMessage } = await load("url_state.js");
+const { unpremultiply, encodePng, zipStored } = await load("png_export.js");
 const { retimeWebm, countWebmFrames } = await load("webm_timing.js");
 
 // A slice of the real table: a text, an option, a number, a colour.
@@ -56,6 +56,50 @@ test("a hand-written link: any case, numbers clamped, bad values and unknown nam
   assert.equal(colorHex(1, 0.2, 0), "#ff3300");
   assert.deepEqual(parseHex("#FF3300").map((v) => Math.round(v * 255)), [255, 51, 0]);
   assert.equal(parseHex("#ff33"), null);
+});
+
+test("every pair a link cannot use as written is named with its reason; the rest is applied", () => {
+  const cases = [
+    ["Nope=1", "Nope", "no such control"],
+    ["Ink%20Color=red", "Ink Color", "not a colour"],
+    ["Style=Chrome", "Style", "not one of Mono Splash, Gold, Up + Down"],
+    ["Style=7", "Style", "not one of"],
+    ["Size=abc", "Size", "not a number"],
+    ["Size=", "Size", "not a number"],
+    ["Size=9", "Size", "outside 0.03 to 0.4: set to 0.4"],
+    ["%40bpm=0", "@bpm", "not a tempo"],
+    ["%40frame=20000x20000", "@frame", "larger than the 8192 px"],
+    ["%40frame=big", "@frame", "not a size"],
+    ["%40frame=8x8", "@frame", "smaller than 16"],
+  ];
+  for (const [pair, name, why] of cases) {
+    const back = decodeState("#Line%201=KEPT&" + pair, PARAMS, 8192);
+    assert.equal(back.dropped.length, 1, pair);
+    assert.equal(back.dropped[0].name, name, pair);
+    assert.ok(back.dropped[0].why.includes(why), `${pair}: ${back.dropped[0].why}`);
+    assert.deepEqual(back.settings[0], { index: 0, value: "KEPT" }, pair);
+    assert.match(droppedMessage(back.dropped), new RegExp(name.replace("+", "\\+")), pair);
+  }
+  const fine = decodeState("#%40frame=3840x2160&Style=1", PARAMS, 8192);
+  assert.deepEqual(fine.dropped, []);
+  assert.equal(fine.studio.frame, "3840x2160");
+  assert.equal(droppedMessage([]), "");
+});
+
+test("a PNG sequence zip lists every frame in order and reads back byte for byte", async () => {
+  const { execFileSync } = await import("node:child_process");
+  const { writeFileSync, readFileSync } = await import("node:fs");
+  const files = [0, 1, 2].map((k) => ({ name: `plumora_${String(k).padStart(5, "0")}.png`,
+                                        bytes: new Uint8Array(17 + k * 1000).map((_, i) => (i * (k + 3)) & 255) }));
+  const zip = join(scratch, "frames.zip");
+  writeFileSync(zip, new Uint8Array(await zipStored(files).arrayBuffer()));
+  const listing = execFileSync("python3", ["-c", `import zipfile,sys
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None
+print("\\n".join(z.namelist()))
+z.extractall(sys.argv[2])`, zip, scratch]).toString().trim().split("\n");
+  assert.deepEqual(listing, files.map((f) => f.name));
+  for (const f of files) assert.deepEqual(new Uint8Array(readFileSync(join(scratch, f.name))), f.bytes);
 });
 
 test("straight alpha: the native renderer's rounding, zero colour where nothing covers", () => {

@@ -25,6 +25,10 @@ CHROMIUM_FLAGS = [
 ]
 
 
+THROTTLING_OFF_FLAGS = ("--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                        "--disable-backgrounding-occluded-windows")
+
+
 class PageServer:
     """Serves a folder on 127.0.0.1 on a free port, in a thread."""
 
@@ -58,8 +62,12 @@ class DevToolsError(RuntimeError):
 class Browser:
     """One headless Chromium with one page target."""
 
-    def __init__(self, timeout=60):
+    def __init__(self, timeout=60, background_throttling=False):
+        """background_throttling: keep Chromium's throttling of hidden pages (off by default, so
+        a test's page runs at full pace whatever the window state)."""
         self.timeout = timeout
+        self.flags = [f for f in CHROMIUM_FLAGS if not background_throttling or f not in
+                      THROTTLING_OFF_FLAGS]
         self.profile = tempfile.mkdtemp(prefix="plumora-chromium-")
         self.process = None
         self.ws = None
@@ -71,7 +79,7 @@ class Browser:
         if not binary:
             raise DevToolsError("chromium is not installed (bash scripts/install-deps.sh --web)")
         self.process = subprocess.Popen(
-            [binary, *CHROMIUM_FLAGS, f"--user-data-dir={self.profile}", "about:blank"],
+            [binary, *self.flags, f"--user-data-dir={self.profile}", "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         deadline = time.time() + self.timeout
@@ -158,6 +166,11 @@ class Browser:
         data = self.call("Page.captureScreenshot", format="png")["data"]
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
+
+    def hide_page(self):
+        """Opens and shows another tab, so this page is hidden as a tab in the background is."""
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self.call("Target.activateTarget", targetId=target)
 
     def console_messages(self):
         return [e["params"] for e in self.events if e.get("method") == "Runtime.consoleAPICalled"]

@@ -23,10 +23,13 @@ def main(argv):
         browser.set_viewport(1400, 820)
         browser.navigate(server.url + "index.html" + fragment)
         browser.wait_for("window.studio && window.studio.ready === true", 60)
-        # Playback runs at the renderer's pace; wait for the page's own clock.
+        # The every-frame clock, so the ink has risen as far as in a clip of that length.
+        browser.evaluate("(() => { const c = document.getElementById('clock-mode'); "
+                         "c.value = 'step'; c.dispatchEvent(new Event('change')); return 1; })()")
         browser.wait_for(f"window.studio.state.time >= {seconds}", 300)
         browser.evaluate("window.studio.setPlaying(false)")
-        time.sleep(1)
+        # Paused, the picture is redrawn at full resolution.
+        time.sleep(8)
         browser.screenshot(out)
     print(f"wrote {out}")
     return 0

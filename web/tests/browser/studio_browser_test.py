@@ -19,6 +19,7 @@ import tempfile
 import time
 import unittest
 import urllib.parse
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
@@ -98,12 +99,13 @@ class StudioInBrowser(unittest.TestCase):
         cls.server.__exit__(None, None, None)
 
     @classmethod
-    def open_page(cls, fragment):
+    def open_page(cls, fragment, pause=True):
         # Through a blank page: a navigation that changes only the fragment keeps the old page.
         cls.browser.navigate("about:blank")
         cls.browser.navigate(cls.server.url + "index.html" + fragment)
         cls.browser.wait_for("window.studio && window.studio.ready === true", 60)
-        cls.browser.evaluate("window.studio.setPlaying(false)")
+        if pause:
+            cls.browser.evaluate("window.studio.setPlaying(false)")
 
     def page_take(self, settings):
         """Resets, applies settings {name: value}, renders the take's last frame; RGBA straight."""
@@ -167,6 +169,63 @@ class StudioInBrowser(unittest.TestCase):
                 self.assertTrue(mean >= MEAN_LIMIT or far >= FAR_PIXELS_LIMIT,
                                 f"the tolerance does not tell {name} apart")
 
+    # ---- the first picture -----------------------------------------------------------------
+
+    def title_share_of_live_view(self):
+        """Percent of the live view's pixels the title changes: the canvas as the page drew it,
+        against the same moment redrawn with both lines empty."""
+        return self.browser.evaluate("""(async () => {
+            const s = window.studio, e = s.engine;
+            s.setPlaying(false);
+            const live = e.readPixels();
+            for (const name of ['Line 1', 'Line 2'])
+              await e.set(e.params.find(p => p.name === name).index, '');
+            s.redraw();
+            const bare = e.readPixels();
+            let changed = 0;
+            for (let i = 0; i < live.length; i += 4) {
+              let d = 0;
+              for (let c = 0; c < 4; ++c) d = Math.max(d, Math.abs(live[i + c] - bare[i + c]));
+              changed += d > 48;
+            }
+            return 100 * changed / (live.length / 4); })()""", timeout=120)
+
+    def test_a_fresh_page_shows_the_title(self):
+        faces = self.browser.evaluate(
+            "window.studio.engine.params.find(p => p.name === 'Font').labels")
+        self.assertEqual(len(faces), 8)
+        links = {"no link": ""}
+        links.update({face: "#Font=" + urllib.parse.quote(face) for face in faces})
+        # A small window: software WebGL draws the fitted view at the stage's size.
+        self.browser.set_viewport(560, 360)
+        self.addCleanup(self.browser.set_viewport, 1280, 800)
+        for name, fragment in links.items():
+            with self.subTest(link=name):
+                self.open_page(fragment, pause=False)
+                share = self.title_share_of_live_view()
+                print(f"\n  fresh open, {name}: the title covers {share:.1f} % of the view",
+                      file=sys.stderr)
+                self.assertGreater(share, 1.0)
+        self.open_page("")
+
+    def test_the_picture_comes_back_after_a_lost_context(self):
+        b = self.browser
+        self.open_page("")
+        b.evaluate("""(() => { window.loseContextForTest = window.studio.engine.canvas
+            .getContext('webgl2').getExtension('WEBGL_lose_context');
+            window.loseContextForTest.loseContext(); return true; })()""")
+        note = b.wait_for("window.studio.state.lost && document.getElementById('note').textContent")
+        self.assertIn("was lost", note)
+        b.evaluate("window.loseContextForTest.restoreContext()")
+        b.wait_for("!window.studio.state.lost")
+        self.assertNotIn("lost", b.evaluate("document.getElementById('note').textContent"))
+        b.evaluate("window.studio.redraw()")
+        share = self.title_share_of_live_view()
+        print(f"\n  after the context came back the title covers {share:.1f} % of the view",
+              file=sys.stderr)
+        self.assertGreater(share, 1.0)
+        self.open_page("")
+
     # ---- the controls ----------------------------------------------------------------------
 
     def test_controls_list_the_plug_ins_parameters(self):
@@ -215,13 +274,64 @@ class StudioInBrowser(unittest.TestCase):
         self.assertEqual([round(v[n] * 255) for n in ("Ink Color", "Ink Color_green",
                                                       "Ink Color_blue")], [255, 51, 0])
         self.assertEqual(values["bpm"], 128)
-        # The page writes the same state back (labels and colours as the link had them).
-        time.sleep(0.5)
+        # The page writes the same state back (labels and colours as the link had them), once
+        # its drawing lets the timer run.
+        b.wait_for("location.hash.includes('Style=Gold')", 60)
         written = urllib.parse.parse_qs(b.evaluate("location.hash").lstrip("#"))
         self.assertEqual(written["Line 1"], ["ÉTÉ À PARIS"])
         self.assertEqual(written["Style"], ["Gold"])
         self.assertEqual(written["Ink Color"], ["#ff3300"])
         self.assertEqual(written["Direction"], ["Up + Down"])
+        self.open_page("")
+
+    def test_a_bad_link_names_what_it_dropped_and_applies_the_rest(self):
+        self.open_page("#Line%201=KEPT&Nope=1&Style=Chrome&Size=abc&Seed=17"
+                       "&%40frame=20000x20000&%40bpm=128")
+        b = self.browser
+        state = b.evaluate("""(() => {
+            const e = window.studio.engine, v = {};
+            for (const p of e.params) v[p.name] = e.value(p.index);
+            return {v, frame: window.studio.state.frame, bpm: window.studio.state.bpm,
+                    note: document.getElementById('note').textContent}; })()""")
+        for name, why in (("Nope=1", "no such control"), ("Style=Chrome", "not one of"),
+                          ("Size=abc", "not a number"), ("@frame=20000x20000", "larger than")):
+            self.assertIn(name, state["note"])
+            self.assertIn(why, state["note"])
+        self.assertEqual(state["v"]["Line 1"], "KEPT")
+        self.assertEqual(state["v"]["Seed"], 17)
+        self.assertEqual(state["v"]["Style"], 0)
+        self.assertEqual(state["bpm"], 128)
+        self.assertEqual(state["frame"], "window")
+        self.open_page("")
+
+    def test_undo_steps_back_over_a_change_a_reset_and_an_opened_link(self):
+        b = self.browser
+        read = """(() => { const e = window.studio.engine;
+            const v = n => e.value(e.params.find(p => p.name === n).index);
+            return [v('Seed'), v('Line 1'), v('Style')]; })()"""
+        default = b.evaluate(read)
+        # A change through the Seed slider, as a user makes it.
+        b.evaluate("""(() => { const e = window.studio.engine;
+            const slider = document.getElementById('param-' + e.params.find(p => p.name === 'Seed').index);
+            slider.value = 17;
+            slider.dispatchEvent(new Event('input'));
+            return true; })()""")
+        b.wait_for("new Promise(r => setTimeout(() => r(true), 600))")
+        changed = b.evaluate(read)
+        self.assertEqual(changed[0], 17)
+        b.evaluate("window.studio.resetAll()")
+        b.wait_for("new Promise(r => setTimeout(() => r(true), 600))")
+        self.assertEqual(b.evaluate(read), default)
+        b.evaluate("location.hash = '#Style=Gold&Line%201=OPENED'")
+        linked = b.wait_for(f"(() => {{ const v = {read}; return v[1] === 'OPENED' && v; }})()")
+        self.assertEqual(linked, [default[0], "OPENED", 4], "the link replaces the state")
+        b.wait_for("new Promise(r => setTimeout(() => r(true), 600))")
+        for expected, what in ((default, "the link"), (changed, "the reset"),
+                               (default, "the change")):
+            b.evaluate("window.studio.undo()")
+            self.assertEqual(b.evaluate(read), expected, f"undo of {what}")
+        b.evaluate("window.studio.redo()")
+        self.assertEqual(b.evaluate(read), changed, "redo of the change")
         self.open_page("")
 
     # ---- exports ---------------------------------------------------------------------------
@@ -256,6 +366,33 @@ class StudioInBrowser(unittest.TestCase):
         self.assertTrue(any(0 < decoded[i + 3] < 255 and max(decoded[i:i + 3]) > decoded[i + 3]
                             for i in range(0, len(decoded), 4)))
         b.evaluate("window.studio.state.frame = 'window'")
+
+    def test_a_png_sequence_export_finishes_in_a_hidden_tab(self):
+        # A browser of its own, with Chromium's throttling of hidden pages left on.
+        with Browser(timeout=180, background_throttling=True) as b:
+            b.set_viewport(800, 500)
+            b.navigate(self.server.url + "index.html")
+            b.wait_for("window.studio && window.studio.ready === true", 120)
+            b.evaluate("window.studio.setPlaying(false)")
+            b.hide_page()
+            self.assertEqual(b.evaluate("document.visibilityState"), "hidden")
+            started = time.time()
+            data = b.evaluate("window.studio.exportClip({width: 192, height: 108, fps: 30, "
+                              "seconds: 1, format: 'png-zip'})", timeout=600)
+            self.assertEqual(b.evaluate("document.visibilityState"), "hidden")
+        path = os.path.join(OUT_DIR, "clip-1s-png.zip")
+        with open(path, "wb") as f:
+            f.write(bytes(data))
+        print(f"\n  hidden-tab PNG sequence: {len(data)} bytes, {time.time() - started:.1f} s",
+              file=sys.stderr)
+        with zipfile.ZipFile(path) as z:
+            self.assertIsNone(z.testzip())
+            names = z.namelist()
+            self.assertEqual(names, [f"plumora_{k:05d}.png" for k in range(30)])
+            last = os.path.join(OUT_DIR, "clip-1s-last.png")
+            with open(last, "wb") as f:
+                f.write(z.read(names[-1]))
+        self.assertEqual(len(png_rgba(last)), 192 * 108 * 4)
 
     def test_one_second_webm_has_every_frame_and_the_size(self):
         if not shutil.which("ffprobe"):
