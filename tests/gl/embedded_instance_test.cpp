@@ -23,10 +23,8 @@ double fixedSeconds() {
 class EmbeddedInstanceTest : public GlTest {
  protected:
   std::vector<std::uint8_t> hostPixels() const {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(test::kHostWidth) * test::kHostHeight *
-                                   4);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl->framebuffer());
-    glReadPixels(0, 0, test::kHostWidth, test::kHostHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<std::uint8_t> rgba;
+    EXPECT_TRUE(gl->readPixels(rgba, false));
     return rgba;
   }
 
