@@ -162,6 +162,7 @@ bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkP
   const bool created = paper.ensure(frameW, frameH, GL_R32F, GL_NEAREST, GL_CLAMP_TO_EDGE);
   if (paper.empty()) return false;
   if (!created && bakedSeed == u.seed) return true;
+  gl.guardCachedPasses();
   gl.bindTarget(paper);
   inkPaper.use();
   setFloat(inkPaper, "uAspect", u.aspect);
@@ -251,7 +252,7 @@ void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms&
                   region.y1[i] - region.y0[i]);
     i = end;
   }
-  gl.noScissor(frameW, frameH);
+  gl.noScissor();
 }
 
 InkFrameGeometry frameGeometryOf(const InkSizes& sizes) {

@@ -83,9 +83,13 @@ bool InkPipeline::rebuildFields(fx::GlState& gl, const FieldKey& key, const Plum
   // An empty target has no framebuffer: binding it would bind the default framebuffer, and a clear
   // there is not limited by the viewport. Nothing is bound before every target exists.
   if (!prepareFieldTargets(res, maskW, maskH)) {
+    // Some targets may already have been replaced at the new size: whatever the next frame's key,
+    // the fields it finds are not the ones the cached key describes.
+    cache.dirty = true;
     ++cache.failedRebuilds;
     return false;
   }
+  gl.guardCachedPasses();
   FieldPassCounts counts;
 
   gl.bindTarget(res.coverageMask);
@@ -132,7 +136,7 @@ void InkPipeline::release() {
   cache.placement.loadedFont = -1;
 }
 
-void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
+bool InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
                          const PlumoraParams& params) {
   const InkSizes sizes = inkSizes(extentOf(frame.width), extentOf(frame.height));
   const FieldKey key = fieldKeyOf(params, sizes.maskW, sizes.maskH);
@@ -145,18 +149,24 @@ void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
     // The host's picture stays as it was; the animation keeps its pace for the next frame.
     advanceInkClock(clock, params.flowSpeed, frame.dt, frame.newBeat);
     ++skipped;
-    return;
+    return false;
   }
   float lineY[4];
   InkFrameInput input = shiftedFrameInput(sizes, cache.placement, shift, lineY);
   input.dtSeconds = frame.dt;
   input.newBeat = frame.newBeat;
   if (!renderInkFrame(gl, res, input, params, clock)) {
-    reportMissingTarget("the turbulence render target", sizes.turbW, sizes.turbH);
+    // The fields exist here, so the turbulence target or else the paper is the one missing.
+    if (res.turbulence.empty()) {
+      reportMissingTarget("the turbulence render target", sizes.turbW, sizes.turbH);
+    } else {
+      reportMissingTarget("the paper texture", sizes.width, sizes.height);
+    }
     ++skipped;
-    return;
+    return false;
   }
   targetFailureReported = false;
+  return true;
 }
 
 namespace {
@@ -166,14 +176,14 @@ namespace {
 // combination a first style switch meets is drawn once. glowSource is the texture on unit 5
 // (0 outside the neon style).
 void warmGeneral(fx::GlState& gl, InkResources& res, const MainUniforms& u, GLuint glowSource,
-                 bool glowPass, int width, int height) {
+                 bool glowPass) {
   gl.bindTexture(5, glowSource);
   gl.scissor(0, 0, 2, 2);
   res.inkMain.use();
   setMainUniforms(res.inkMain, u);
   fx::glUniform1i(res.inkMain.uniformLocation("uGlowPass"), glowPass ? 1 : 0);
   gl.drawFullscreen();
-  gl.noScissor(width, height);
+  gl.noScissor();
 }
 
 }  // namespace
@@ -222,11 +232,11 @@ bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraPara
         gl.bindTexture(4, res.open.color.name);
         gl.bindTexture(6, u.transparent != 1 && u.grain > 0.0f ? res.paper.color.name : 0);
         gl.bindHost(sizes.width, sizes.height);
-        warmGeneral(gl, res, u, 0, false, width, height);
-        warmGeneral(gl, res, u, glowB.color.name, false, width, height);
+        warmGeneral(gl, res, u, 0, false);
+        warmGeneral(gl, res, u, glowB.color.name, false);
         // The neon style's passes: the glow source into a half-float target, then its blur.
         gl.bindTarget(glowA);
-        warmGeneral(gl, res, u, 0, true, width, height);
+        warmGeneral(gl, res, u, 0, true);
         gl.bindTarget(glowB);
         gl.bindTexture(5, glowA.color.name);
         res.inkGlow.use();

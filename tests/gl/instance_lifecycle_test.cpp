@@ -44,7 +44,10 @@ class CountingEffect : public FxPlugin {
     return createSucceeds;
   }
   void releaseGpuResources() override { ++counts.releases; }
-  void renderFrame(const FrameContext&) override { ++counts.renders; }
+  bool renderFrame(const FrameContext&) override {
+    ++counts.renders;
+    return true;
+  }
 
  private:
   HookCounts& counts;
@@ -169,13 +172,13 @@ class MissingEntryPointsTest : public InstanceLifecycleTest {
 };
 
 // With the table incomplete no instance reaches glInit (its first GL call would go through a null
-// pointer), and a later instantiation fails without looking anything up again.
-TEST_F(MissingEntryPointsTest, InstantiationFailsAndKeepsFailingWithoutNewLookups) {
+// pointer); a later instantiation looks again, and fails while the names are still unknown.
+TEST_F(MissingEntryPointsTest, InstantiationFailsAndTheNextOneLooksAgain) {
   EXPECT_EQ(instantiateGl(&viewport), FF_FAIL);
   EXPECT_GT(lookups, 0);
   const int firstAttempt = lookups;
   EXPECT_EQ(instantiateGl(&viewport), FF_FAIL);
-  EXPECT_EQ(lookups, firstAttempt);
+  EXPECT_EQ(lookups, 2 * firstAttempt);
 }
 
 }  // namespace
