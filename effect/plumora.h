@@ -20,7 +20,7 @@ class Plumora : public fx::FxPlugin {
 
   bool createGpuResources() override;
   void releaseGpuResources() override;
-  void renderFrame(const fx::FrameContext& frame) override;
+  bool renderFrame(const fx::FrameContext& frame) override;
 
   InkPipeline& pipeline() { return inkPipeline; }
   const InkPipeline& pipeline() const { return inkPipeline; }

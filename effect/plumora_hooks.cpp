@@ -16,9 +16,9 @@ void Plumora::releaseGpuResources() {
   inkPipeline.release();
 }
 
-void Plumora::renderFrame(const fx::FrameContext& frame) {
+bool Plumora::renderFrame(const fx::FrameContext& frame) {
   // Read once: every stage of the frame sees the same values.
-  inkPipeline.render(glState, frame, paramsOf(*this));
+  return inkPipeline.render(glState, frame, paramsOf(*this));
 }
 
 }  // namespace plumora

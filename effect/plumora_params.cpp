@@ -11,7 +11,8 @@ namespace plumora {
 
 namespace {
 
-constexpr fx::PluginDescriptor kDescriptor{"Zul FX Plumora", "zul-fx-plumora", "1.0.0", FF_SOURCE};
+constexpr fx::PluginDescriptor kDescriptor{"Zul FX Plumora", "zul-fx-plumora", "1.0.0", FF_SOURCE,
+                                           "the paper texture"};
 
 // The labels of an option, in label order.
 std::vector<std::string> labelsOf(ParamLabels labels) {

@@ -47,6 +47,8 @@ using GLsync = struct __GLsync*;
 #define GL_INVALID_OPERATION 0x0502
 #define GL_OUT_OF_MEMORY 0x0505
 #define GL_INVALID_FRAMEBUFFER_OPERATION 0x0506
+#define GL_FRONT_AND_BACK 0x0408
+#define GL_POLYGON_MODE 0x0B40
 #define GL_CULL_FACE 0x0B44
 #define GL_DEPTH_TEST 0x0B71
 #define GL_DEPTH_WRITEMASK 0x0B72
@@ -69,6 +71,7 @@ using GLsync = struct __GLsync*;
 #define GL_PACK_SKIP_ROWS 0x0D03
 #define GL_PACK_SKIP_PIXELS 0x0D04
 #define GL_PACK_ALIGNMENT 0x0D05
+#define GL_MAX_TEXTURE_SIZE 0x0D33
 #define GL_TEXTURE_2D 0x0DE1
 #define GL_UNSIGNED_BYTE 0x1401
 #define GL_FLOAT 0x1406
@@ -79,6 +82,7 @@ using GLsync = struct __GLsync*;
 #define GL_RENDERER 0x1F01
 #define GL_VERSION 0x1F02
 #define GL_EXTENSIONS 0x1F03
+#define GL_FILL 0x1B02
 #define GL_NEAREST 0x2600
 #define GL_LINEAR 0x2601
 #define GL_LINEAR_MIPMAP_LINEAR 0x2703
@@ -113,6 +117,7 @@ using GLsync = struct __GLsync*;
 #define GL_ACTIVE_TEXTURE 0x84E0
 #define GL_VERTEX_ARRAY_BINDING 0x85B5
 #define GL_RGBA32F 0x8814
+#define GL_SAMPLER_BINDING 0x8919
 #define GL_RGBA16F 0x881A
 #define GL_BLEND_EQUATION_ALPHA 0x883D
 #define GL_ARRAY_BUFFER 0x8892
@@ -269,9 +274,12 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 
 // X(return type, name, (parameters)) for each entry point the plug-in uses only when the driver
 // offers it; a null slot never fails the load. Callers check the slot (and the extension) first.
-#define PLUMORA_GL_OPTIONAL_ENTRY_POINTS(X) \
-  /* KHR_parallel_shader_compile */         \
-  X(void, glMaxShaderCompilerThreadsKHR, (GLuint count))
+#define PLUMORA_GL_OPTIONAL_ENTRY_POINTS(X)                       \
+  /* KHR_parallel_shader_compile */                               \
+  X(void, glMaxShaderCompilerThreadsKHR, (GLuint count))          \
+  /* state a host may leave behind (neither exists in WebGL 2) */ \
+  X(void, glBindSampler, (GLuint unit, GLuint sampler))           \
+  X(void, glPolygonMode, (GLenum face, GLenum mode))
 
 namespace fx {
 

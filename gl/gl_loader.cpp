@@ -16,11 +16,12 @@ constexpr GlProcSource kPlatformSource{&askDriverForGlProc, &askLibraryForGlProc
 
 // The first GL instantiation may come on several threads at once. The first caller loads under
 // loadLock while the others wait for its outcome; the outcome is published (release) only after
-// the table is filled, so a caller that sees it also sees every pointer.
+// the table is filled, so a caller that sees it also sees every pointer. Only success is final: a
+// pass that found the table incomplete (typically an instantiation with no context current, where
+// the driver answers nothing) leaves the guard open, and the next instantiation looks again.
 GlProcSource procSource = kPlatformSource;
 int needsLoading = 1;  // cleared only by a pass that found all entry points
-enum LoadOutcome : int { kNotAttempted = 0, kLoaded = 1, kFailed = 2 };
-std::atomic<int> loadOutcome{kNotAttempted};
+std::atomic<bool> loaded{false};
 std::mutex loadLock;
 
 // Tells whether a driver answer is one of the values some drivers return for "not found".
@@ -55,14 +56,12 @@ int loadGlEntryPoints() {
 }
 
 bool ensureGlLoaded() {
-  const int seen = loadOutcome.load(std::memory_order_acquire);
-  if (seen != kNotAttempted) return seen == kLoaded;
+  if (loaded.load(std::memory_order_acquire)) return true;
   const std::lock_guard<std::mutex> hold(loadLock);
-  if (loadOutcome.load(std::memory_order_relaxed) == kNotAttempted) {
-    const bool complete = loadGlEntryPoints() == 0;
-    loadOutcome.store(complete ? kLoaded : kFailed, std::memory_order_release);
-  }
-  return loadOutcome.load(std::memory_order_relaxed) == kLoaded;
+  if (loaded.load(std::memory_order_relaxed)) return true;
+  const bool complete = loadGlEntryPoints() == 0;
+  if (complete) loaded.store(true, std::memory_order_release);
+  return complete;
 }
 
 void setGlProcSourceForTesting(GlProcSource source) {
@@ -76,7 +75,7 @@ void resetGlLoaderForTesting() {
   PLUMORA_GL_OPTIONAL_ENTRY_POINTS(PLUMORA_GL_CLEAR_POINTER)
 #undef PLUMORA_GL_CLEAR_POINTER
   needsLoading = 1;
-  loadOutcome.store(kNotAttempted, std::memory_order_release);
+  loaded.store(false, std::memory_order_release);
 }
 
 }  // namespace fx

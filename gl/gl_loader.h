@@ -1,5 +1,5 @@
 // The run-time GL entry-point loader: resolves one name, fills the process-wide table declared in
-// gl/gl_api.h, and guards the fill so it runs once per process on the first GL instantiation.
+// gl/gl_api.h, and guards the fill so it runs on GL instantiations until one finds it complete.
 #pragma once
 
 namespace fx {
@@ -21,8 +21,9 @@ void* resolveGlProc(const char* name);
 // lookup, after an earlier complete pass) and 1 when at least one is missing.
 int loadGlEntryPoints();
 
-// Runs the load on its first call only and answers that first outcome ever after: true when the
-// table is complete. A failed first attempt is never retried.
+// Runs the load until one pass finds the table complete and answers true ever after without a
+// lookup; a call while the table is incomplete loads again (the earlier attempt may have had no
+// context current) and answers false when entry points are still missing.
 bool ensureGlLoaded();
 
 // Replaces the platform answers (tests only); the default source is the platform's own.

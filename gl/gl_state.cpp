@@ -23,6 +23,9 @@ void GlState::deleteVertexArray() {
 
 void GlState::beginFrame(GLuint framebuffer) {
   hostFramebuffer = framebuffer;
+  GLint vertexArrayBinding = 0;
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArrayBinding);
+  hostVertexArray = static_cast<GLuint>(vertexArrayBinding);
   highestUnit = -1;
   // Whatever the host left on would apply to our internal passes too: a scissor or a masked
   // channel during a field rebuild caches broken fields for every later frame. Set without
@@ -38,6 +41,30 @@ void GlState::beginFrame(GLuint framebuffer) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   blendOn = false;
   scissorOn = false;
+  scissorBoxSaved = false;
+  leftoversGuarded = false;
+}
+
+void GlState::guardCachedPasses() {
+  if (leftoversGuarded) return;
+  leftoversGuarded = true;
+  GLint keptUnit = GL_TEXTURE0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &keptUnit);
+  for (int unit = 0; unit < kGuardedUnits; ++unit) {
+    hostSamplers[unit] = 0;
+    if (glBindSampler == nullptr) continue;  // a driver without sampler objects
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    GLint sampler = 0;
+    glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+    hostSamplers[unit] = static_cast<GLuint>(sampler);
+    if (sampler != 0) glBindSampler(static_cast<GLuint>(unit), 0);
+  }
+  glActiveTexture(static_cast<GLenum>(keptUnit));
+  // Front and back; a core context keeps them equal.
+  GLint modes[2] = {GL_FILL, GL_FILL};
+  if (glPolygonMode != nullptr) glGetIntegerv(GL_POLYGON_MODE, modes);
+  hostPolygonMode = modes[0];
+  if (hostPolygonMode != GL_FILL) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
 void GlState::bindTexture(int unit, GLuint texture, GLenum target) {
@@ -102,20 +129,34 @@ void GlState::disableBlend() {
 }
 
 void GlState::scissor(int x, int y, int width, int height) {
+  if (!scissorBoxSaved) {
+    glGetIntegerv(GL_SCISSOR_BOX, hostScissorBox);
+    scissorBoxSaved = true;
+  }
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, width, height);
   scissorOn = true;
 }
 
-void GlState::noScissor(int width, int height) {
+void GlState::noScissor() {
   glDisable(GL_SCISSOR_TEST);
-  glScissor(0, 0, width, height);
+  if (scissorBoxSaved) {
+    glScissor(hostScissorBox[0], hostScissorBox[1], hostScissorBox[2], hostScissorBox[3]);
+  }
   scissorOn = false;
 }
 
 void GlState::endFrame() {
-  if (scissorOn) glDisable(GL_SCISSOR_TEST);
-  scissorOn = false;
+  if (scissorOn || scissorBoxSaved) noScissor();
+  scissorBoxSaved = false;
+  if (leftoversGuarded) {
+    if (hostPolygonMode != GL_FILL)
+      glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(hostPolygonMode));
+    for (int unit = 0; unit < kGuardedUnits; ++unit) {
+      if (hostSamplers[unit] != 0) glBindSampler(static_cast<GLuint>(unit), hostSamplers[unit]);
+    }
+    leftoversGuarded = false;
+  }
   glDisable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFunc(GL_ONE, GL_ZERO);
@@ -129,7 +170,7 @@ void GlState::endFrame() {
   glActiveTexture(GL_TEXTURE0);
   highestUnit = -1;
   glUseProgram(0);
-  glBindVertexArray(0);
+  glBindVertexArray(hostVertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer);
 }

@@ -3,14 +3,11 @@
 
 #include <cassert>
 
+#include "gl/gl_errors.h"
 #include "gl/pixel_store.h"
 
 namespace fx {
 namespace {
-
-// Bound on the error-drain loop: a context that keeps reporting (a lost context answers
-// GL_CONTEXT_LOST for ever) must not hang creation.
-constexpr int kMaxPendingErrors = 32;
 
 // Upload format and type for a texture created without pixels.
 void formatFor(GLenum internalFormat, GLenum& format, GLenum& type) {
@@ -50,10 +47,9 @@ bool Texture2D::create(int widthPx, int heightPx, GLenum internal, GLenum filter
   // A live texture is replaced, never dropped: its name would stay allocated until the context
   // dies.
   release();
-  // Errors the host (or an earlier call) left pending are not ours: drain them so the check
-  // below sees only this creation's calls.
-  for (int i = 0; i < kMaxPendingErrors && glGetError() != GL_NO_ERROR; ++i) {
-  }
+  // Errors the host (or an earlier call) left pending are not ours: taken aside so the check
+  // below sees only this creation's calls, and raised again before returning.
+  const PendingGlErrors pending = takePendingGlErrors();
 
   GLint keptUnit = GL_TEXTURE0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &keptUnit);
@@ -85,7 +81,9 @@ bool Texture2D::create(int widthPx, int heightPx, GLenum internal, GLenum filter
   width = widthPx;
   height = heightPx;
   internalFormat = internal;
-  return glGetError() == GL_NO_ERROR;
+  const bool created = glGetError() == GL_NO_ERROR;
+  restorePendingGlErrors(pending);
+  return created;
 }
 
 bool Texture2D::recreate(int widthPx, int heightPx, GLenum internal, GLenum filter, GLenum wrap,

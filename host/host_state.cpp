@@ -23,11 +23,17 @@ std::string hex(GLint value) {
 }
 
 // Adds "what: got X, want Y" when the values differ.
+void expect(std::vector<std::string>& out, const char* what, GLint got, GLint want,
+            bool asHex = false) {
+  if (got == want) return;
+  out.push_back(what + (": got " + (asHex ? hex(got) : std::to_string(got))) + ", want " +
+                (asHex ? hex(want) : std::to_string(want)));
+}
+
 void expect(std::vector<std::string>& out, const std::string& what, GLint got, GLint want,
             bool asHex = false) {
   if (got == want) return;
-  out.push_back(what + ": got " + (asHex ? hex(got) : std::to_string(got)) + ", want " +
-                (asHex ? hex(want) : std::to_string(want)));
+  expect(out, what.c_str(), got, want, asHex);
 }
 
 struct PixelStoreDefault {
@@ -64,11 +70,17 @@ std::vector<std::string> hostStateDifferences(const HostState& expected) {
 
   const GLint units = integer(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
   const GLint keptUnit = integer(GL_ACTIVE_TEXTURE);
+  // Texts are made only for a difference: the check runs after every call of a fuzz input.
+  const auto expectOnUnit = [&out](const char* what, GLint unit, GLint got, GLint want) {
+    if (got != want) expect(out, what + (" on unit " + std::to_string(unit)), got, want);
+  };
   for (GLint unit = 0; unit < units; ++unit) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    const std::string where = " on unit " + std::to_string(unit);
-    expect(out, "2D texture" + where, integer(GL_TEXTURE_BINDING_2D), 0);
-    expect(out, "2D array texture" + where, integer(GL_TEXTURE_BINDING_2D_ARRAY), 0);
+    expectOnUnit("2D texture", unit, integer(GL_TEXTURE_BINDING_2D), 0);
+    expectOnUnit("2D array texture", unit, integer(GL_TEXTURE_BINDING_2D_ARRAY), 0);
+    const GLint sampler =
+        unit < HostState::kSamplerUnits ? static_cast<GLint>(expected.samplers[unit]) : 0;
+    expectOnUnit("sampler object", unit, integer(GL_SAMPLER_BINDING), sampler);
   }
   glActiveTexture(static_cast<GLenum>(keptUnit));
 
@@ -91,11 +103,23 @@ std::vector<std::string> hostStateDifferences(const HostState& expected) {
   expect(out, "depth test enabled", glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
   expect(out, "face culling enabled", glIsEnabled(GL_CULL_FACE), GL_FALSE);
   expect(out, "scissor test enabled", glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+  GLint box[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  static const char* const kBoxParts[4] = {"x", "y", "width", "height"};
+  for (int i = 0; i < 4; ++i) {
+    if (box[i] != expected.scissorBox[i]) {
+      expect(out, std::string("scissor box ") + kBoxParts[i], box[i], expected.scissorBox[i]);
+    }
+  }
+  GLint polygonMode[2] = {GL_FILL, GL_FILL};
+  glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+  expect(out, "polygon mode", polygonMode[0], static_cast<GLint>(expected.polygonMode), true);
 
   GLboolean colorMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
   glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
   for (int i = 0; i < 4; ++i) {
-    expect(out, std::string("colour mask ") + "RGBA"[i], colorMask[i], GL_TRUE);
+    if (colorMask[i] != GL_TRUE)
+      expect(out, std::string("colour mask ") + "RGBA"[i], colorMask[i], GL_TRUE);
   }
   GLboolean depthMask = GL_FALSE;
   glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
@@ -115,11 +139,18 @@ std::vector<std::string> hostStateDifferences(const HostState& expected) {
   glGetIntegerv(GL_VIEWPORT, viewport);
   static const char* const kViewportParts[4] = {"x", "y", "width", "height"};
   for (int i = 0; i < 4; ++i) {
-    expect(out, std::string("viewport ") + kViewportParts[i], viewport[i], expected.viewport[i]);
+    if (viewport[i] != expected.viewport[i]) {
+      expect(out, std::string("viewport ") + kViewportParts[i], viewport[i], expected.viewport[i]);
+    }
   }
 
   const GLenum error = glGetError();
-  if (error != GL_NO_ERROR) out.push_back("GL error pending: " + hex(static_cast<GLint>(error)));
+  if (error != expected.pendingError) {
+    out.push_back(expected.pendingError == GL_NO_ERROR
+                      ? "GL error pending: " + hex(static_cast<GLint>(error))
+                      : "the host's pending GL error: got " + hex(static_cast<GLint>(error)) +
+                            ", want " + hex(static_cast<GLint>(expected.pendingError)));
+  }
   return out;
 }
 
@@ -139,6 +170,8 @@ void applyHostState(const HostState& state) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    glBindSampler(static_cast<GLuint>(unit),
+                  unit < HostState::kSamplerUnits ? state.samplers[unit] : 0);
   }
   glBindVertexArray(state.vertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -151,6 +184,8 @@ void applyHostState(const HostState& state) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
+  glScissor(state.scissorBox[0], state.scissorBox[1], state.scissorBox[2], state.scissorBox[3]);
+  glPolygonMode(GL_FRONT_AND_BACK, state.polygonMode);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   for (const PixelStoreDefault& store : kPixelStoreDefaults) glPixelStorei(store.name, store.value);

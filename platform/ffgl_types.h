@@ -85,11 +85,12 @@ constexpr bool ffIsTextType(std::uint32_t hostType) {
 
 // The label position an option's value stands for, the rule for every option and integer-valued
 // parameter: value + 0.5, truncated toward zero (6.5 gives 7, -0.4 gives 0). A stray value beyond
-// +-1e9 saturates there so the conversion stays defined; NaN gives 0.
+// +-1e9 saturates there so the conversion stays defined; NaN gives 0. The sum is formed in double,
+// where it is exact: in float 0.49999997 + 0.5 rounds up to 1.
 constexpr int ffOptionPosition(float value) {
-  const float shifted = value + 0.5f;
-  if (!(shifted > -1e9f)) return shifted < 0.0f ? -1000000000 : 0;
-  return shifted < 1e9f ? static_cast<int>(shifted) : 1000000000;
+  const double shifted = static_cast<double>(value) + 0.5;
+  if (!(shifted > -1e9)) return shifted < 0.0 ? -1000000000 : 0;
+  return shifted < 1e9 ? static_cast<int>(shifted) : 1000000000;
 }
 
 // The name a parameter's host type goes by in listings ("number", "option", "toggle", ...):

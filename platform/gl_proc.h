@@ -12,6 +12,12 @@ void* askDriverForGlProc(const char* name);
 // open is remembered too). Answers null when the library or the export is missing.
 void* askLibraryForGlProc(const char* name);
 
+// Identifies the GL context current on the calling thread (wglGetCurrentContext; on Linux the EGL
+// or GLX context, asked only of a library the process has loaded already): an opaque handle, null
+// when none is current or the platform cannot tell. An instance remembers the one it was made in
+// and touches GL only while that one is current.
+void* currentGlContext();
+
 // Tells whether the platform's GL has the desktop-only pixel-store parameters (swap bytes, LSB
 // first). WebGL2 lacks them: asking for them there raises GL_INVALID_ENUM, which would fail the
 // upload that asked.

@@ -4,6 +4,7 @@
 #include <emscripten/html5_webgl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gl_proc.h"
@@ -49,6 +50,11 @@ void* askLibraryForGlProc(const char* name) {
     if (std::strcmp(standIn.name, name) == 0) return standIn.address;
   }
   return nullptr;
+}
+
+void* currentGlContext() {
+  return reinterpret_cast<void*>(
+      static_cast<std::uintptr_t>(emscripten_webgl_get_current_context()));
 }
 
 bool glHasDesktopPixelStore() {

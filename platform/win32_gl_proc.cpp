@@ -16,6 +16,10 @@ void* askLibraryForGlProc(const char* name) {
   return library ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
 }
 
+void* currentGlContext() {
+  return reinterpret_cast<void*>(wglGetCurrentContext());
+}
+
 bool glHasDesktopPixelStore() {
   return true;
 }

@@ -60,7 +60,8 @@ struct LetterBounds {
 
 // Ensures the six field targets and the four temporaries at maskW x maskH: a target of that size
 // is kept, so rebuilds at an unchanged size create no texture. Returns true when all ten exist; on
-// false the temporaries are released again and nothing may draw.
+// false the temporaries are released again and nothing may draw, and the field targets may be a
+// mix of old and new sizes (some empty): the caller must treat the cached fields as gone.
 bool prepareFieldTargets(InkResources& res, int maskW, int maskH);
 
 // Releases seed textures A and B and the reach and lean scratch targets. Safe when they are empty.

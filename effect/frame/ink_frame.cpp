@@ -152,6 +152,7 @@ bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkP
   const bool created = ensureTargetAs(paper, &InkResources::paper, frameW, frameH);
   if (paper.empty()) return false;
   if (!created && bakedSeed == u.seed) return true;
+  gl.guardCachedPasses();
   gl.bindTarget(paper);
   inkPaper.use();
   setFloat(inkPaper, "uAspect", u.aspect);
@@ -241,7 +242,7 @@ void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms&
                   region.y1[i] - region.y0[i]);
     i = end;
   }
-  gl.noScissor(frameW, frameH);
+  gl.noScissor();
 }
 
 InkFrameGeometry frameGeometryOf(const InkSizes& sizes) {

@@ -84,9 +84,13 @@ bool InkPipeline::rebuildFields(fx::GlState& gl, const FieldKey& key, const Plum
   // An empty target has no framebuffer: binding it would bind the default framebuffer, and a clear
   // there is not limited by the viewport. Nothing is bound before every target exists.
   if (!prepareFieldTargets(res, maskW, maskH)) {
+    // Some targets may already have been replaced at the new size: whatever the next frame's key,
+    // the fields it finds are not the ones the cached key describes.
+    cache.dirty = true;
     ++cache.failedRebuilds;
     return false;
   }
+  gl.guardCachedPasses();
   FieldPassCounts counts;
 
   gl.bindTarget(res.coverageMask);
@@ -156,36 +160,42 @@ InkPipeline::FrameResult InkPipeline::drawFrame(fx::GlState& gl, const fx::Frame
   input.buildVariantsNow = warmUp;
   input.compositeUniforms = compositeUniforms;
   if (!renderInkFrame(gl, res, input, params, frameClock)) {
-    reportMissingTarget("the turbulence render target", sizes.turbW, sizes.turbH);
+    // The fields exist here, so the turbulence target or else the paper is the one missing.
+    if (res.turbulence.empty()) {
+      reportMissingTarget("the turbulence render target", sizes.turbW, sizes.turbH);
+    } else {
+      reportMissingTarget("the paper texture", sizes.width, sizes.height);
+    }
     return FrameResult::kSkipped;
   }
   return FrameResult::kDrawn;
 }
 
-void InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
+bool InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
                          const PlumoraParams& params) {
   if (drawFrame(gl, frame, params, clock, false, nullptr) == FrameResult::kSkipped) {
     ++skipped;
-    return;
+    return false;
   }
   targetFailureReported = false;
+  return true;
 }
 
 namespace {
 
 // The general program, drawn on two pixels with the units bound as a frame binds them: the driver
 // compiles a program per combination of target format and bound texture formats, so each
-// combination a first style switch meets is drawn once. glow is the texture on unit 5 (0 outside
-// the neon style).
-void warmGeneral(fx::GlState& gl, InkResources& res, const MainUniforms& u, GLuint glow,
-                 bool glowPass, int width, int height) {
-  gl.bindTexture(5, glow);
+// combination a first style switch meets is drawn once. glowSource is the texture on unit 5
+// (0 outside the neon style).
+void warmGeneral(fx::GlState& gl, InkResources& res, const MainUniforms& u, GLuint glowSource,
+                 bool glowPass) {
+  gl.bindTexture(5, glowSource);
   gl.scissor(0, 0, 2, 2);
   res.inkMain.use();
   setMainUniforms(res.inkMain, u);
   fx::glUniform1i(res.inkMain.uniformLocation("uGlowPass"), glowPass ? 1 : 0);
   gl.drawFullscreen();
-  gl.noScissor(width, height);
+  gl.noScissor();
 }
 
 }  // namespace
@@ -220,10 +230,10 @@ bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraPara
       const GLuint paper = (compositeLayers(u) & layer::kPaper) != 0 ? res.paper.color.name : 0;
       bindCompositeTextures(gl, res, 0, paper);
       gl.bindHost(sizes.width, sizes.height);
-      warmGeneral(gl, res, u, 0, false, width, height);
-      warmGeneral(gl, res, u, glowB.color.name, false, width, height);
+      warmGeneral(gl, res, u, 0, false);
+      warmGeneral(gl, res, u, glowB.color.name, false);
       gl.bindTarget(glowA);
-      warmGeneral(gl, res, u, 0, true, width, height);
+      warmGeneral(gl, res, u, 0, true);
       gl.bindTarget(glowB);
       gl.bindTexture(5, glowA.color.name);
       res.inkGlow.use();

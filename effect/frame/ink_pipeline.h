@@ -42,8 +42,8 @@ class InkPipeline {
   // Draws one frame with the parameters of `params` into the host framebuffer recorded in `gl`
   // (its frame begun): loads the font and rebuilds the fields when their key changed or they are
   // dirty, then runs the per-frame stage. When a render target cannot be created the frame is
-  // skipped and the host's picture is left untouched.
-  void render(fx::GlState& gl, const fx::FrameContext& frame, const PlumoraParams& params);
+  // skipped, the host's picture is left untouched and the answer is false.
+  bool render(fx::GlState& gl, const fx::FrameContext& frame, const PlumoraParams& params);
 
   // GPU objects, for tests and the per-frame stage.
   InkResources& resources() { return res; }
@@ -61,7 +61,7 @@ class InkPipeline {
   FrameResult drawFrame(fx::GlState& gl, const fx::FrameContext& frame, const PlumoraParams& params,
                         InkClock& frameClock, bool warmUp, MainUniforms* compositeUniforms);
   // Renders the coverage mask and the distance fields for key; false, drawing nothing, when one of
-  // the render targets cannot be created (the fields then stay dirty).
+  // the render targets cannot be created (the fields are then marked dirty).
   bool rebuildFields(fx::GlState& gl, const FieldKey& key, const PlumoraParams& params);
   // Reports a frame skipped for a missing render target, once per lasting failure.
   void reportMissingTarget(const char* what, int width, int height);

@@ -41,10 +41,9 @@ CFFGLPlugin* query() {
   return ensureQueryInstance() ? queryInstance() : nullptr;
 }
 
-// The instance the host named, else the query instance; null for an id that is not alive.
-CFFGLPlugin* givenElseQuery(CFFGLPlugin* instance) {
-  if (instance == nullptr) return query();
-  return isLiveInstance(instance) ? instance : nullptr;
+// The instance the host named, else (id 0) the query instance; null for an id that is not alive.
+CFFGLPlugin* givenElseQuery(std::uint64_t id, CFFGLPlugin* instance) {
+  return id == 0 ? query() : instance;
 }
 
 // True when the query instance reports a text or file type for the index. Without a query
@@ -66,7 +65,9 @@ std::uint64_t copyName(GetParameterGroupStruct* request, const FFGLParamRecord* 
   return FF_SUCCESS;
 }
 
-std::uint64_t dispatch(std::uint32_t code, std::uint64_t input, CFFGLPlugin* instance) {
+// `instance` is the running instance behind `id`, null when the id names none.
+std::uint64_t dispatch(std::uint32_t code, std::uint64_t input, std::uint64_t id,
+                       CFFGLPlugin* instance) {
   switch (code) {
     // --- information and process-wide codes ------------------------------------------------------
     case FF_GET_INFO:
@@ -149,7 +150,7 @@ std::uint64_t dispatch(std::uint32_t code, std::uint64_t input, CFFGLPlugin* ins
 
     // --- element and visibility queries: the named instance, else the query instance -------------
     case FF_GET_NUM_PARAMETER_ELEMENTS: {
-      const CFFGLPlugin* source = givenElseQuery(instance);
+      const CFFGLPlugin* source = givenElseQuery(id, instance);
       const FFGLParamRecord* record =
           source != nullptr ? source->paramRecord(number(input)) : nullptr;
       return record != nullptr ? record->elements.size() : kFail;
@@ -158,7 +159,7 @@ std::uint64_t dispatch(std::uint32_t code, std::uint64_t input, CFFGLPlugin* ins
     case FF_GET_PARAM_ELEMENT_VALUE: {
       const bool wantsName = code == FF_GET_PARAM_ELEMENT_NAME;
       const auto* request = pointerFrom<const GetParameterElementStruct>(input);
-      const CFFGLPlugin* source = request != nullptr ? givenElseQuery(instance) : nullptr;
+      const CFFGLPlugin* source = request != nullptr ? givenElseQuery(id, instance) : nullptr;
       const FFGLParamRecord* record =
           source != nullptr ? source->paramRecord(request->parameterNumber) : nullptr;
       if (record == nullptr || request->elementNumber >= record->elements.size()) {
@@ -168,7 +169,7 @@ std::uint64_t dispatch(std::uint32_t code, std::uint64_t input, CFFGLPlugin* ins
       return wantsName ? addressOf(element.name.c_str()) : floatBits(element.value);
     }
     case FF_GET_PARAMETER_VISIBILITY: {
-      const CFFGLPlugin* source = givenElseQuery(instance);
+      const CFFGLPlugin* source = givenElseQuery(id, instance);
       const FFGLParamRecord* record =
           source != nullptr ? source->paramRecord(number(input)) : nullptr;
       if (record == nullptr) return kFail;
@@ -198,8 +199,8 @@ std::uint64_t dispatch(std::uint32_t code, std::uint64_t input, CFFGLPlugin* ins
     case FF_GET_PARAMETER_EVENTS:
     case FF_ENABLE_PLUGIN_CAP:
     case FF_GET_PARAMETER_DISPLAY_NAME:
-      // An id never handed out, or already deinstantiated, names nothing: it is never read.
-      if (!isLiveInstance(instance)) return kFail;
+      // An id never handed out, or already deinstantiated, names nothing.
+      if (instance == nullptr) return kFail;
       break;
     default:
       return kFail;  // 1, 3, 11, 12, 14, 24 to 30, 52 and above: not supported
@@ -252,8 +253,7 @@ std::uint64_t dispatch(std::uint32_t code, std::uint64_t input, CFFGLPlugin* ins
     case FF_RESIZE: {
       const auto* viewport = pointerFrom<const FFGLViewportStruct>(input);
       if (viewport == nullptr) return kFail;
-      instance->resize(*viewport);
-      return FF_SUCCESS;
+      return instance->resize(*viewport);
     }
     case FF_SET_PARAM_ELEMENT_VALUE: {
       const auto* request = pointerFrom<const SetParameterElementValueStruct>(input);
@@ -303,7 +303,7 @@ std::uint64_t dispatch(std::uint32_t code, std::uint64_t input, CFFGLPlugin* ins
 
 std::uint64_t plugMain(std::uint32_t code, std::uint64_t input, std::uint64_t instance) {
   try {
-    return dispatch(code, input, pointerFrom<CFFGLPlugin>(instance));
+    return dispatch(code, input, instance, liveInstance(instance));
   } catch (...) {
     // Only an allocation failure can get here; nothing may unwind into the host.
     return kFail;

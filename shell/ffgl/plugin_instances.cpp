@@ -18,19 +18,43 @@ namespace {
 std::atomic<CFFGLPlugin*> queryObject{nullptr};
 std::mutex queryLock;
 
-// The ids handed out by code 18 and not yet taken back by code 19. A handful at most, so a flat
-// list: lookups never allocate.
+// The instances handed out by code 18 and not yet taken back by code 19, with their ids. A
+// handful at most, so a flat list: lookups never allocate. Ids count up from kFirstId and are never
+// reused; an address could be (the allocator hands freed memory out again).
+struct LiveInstance {
+  std::uint64_t id;
+  CFFGLPlugin* instance;
+};
 std::mutex liveLock;
-std::vector<const CFFGLPlugin*> liveInstances;
+std::vector<LiveInstance> liveInstances;
+constexpr std::uint64_t kFirstId = 0x10000;
+std::uint64_t nextId = kFirstId;
 
-void addLive(const CFFGLPlugin* instance) {
+// Registers `instance` and returns its new id (never 0 or FF_FAIL).
+std::uint64_t addLive(CFFGLPlugin* instance) {
   const std::lock_guard<std::mutex> hold(liveLock);
-  liveInstances.push_back(instance);
+  if (nextId == FF_FAIL) ++nextId;
+  const std::uint64_t id = nextId++;
+  liveInstances.push_back(LiveInstance{id, instance});
+  return id;
 }
 
 void forgetLive(const CFFGLPlugin* instance) {
   const std::lock_guard<std::mutex> hold(liveLock);
-  std::erase(liveInstances, instance);
+  std::erase_if(liveInstances,
+                [instance](const LiveInstance& live) { return live.instance == instance; });
+}
+
+// The query instance, made when missing; null when it cannot be made. Needs queryLock held.
+CFFGLPlugin* queryHeld() {
+  CFFGLPlugin* query = queryObject.load(std::memory_order_relaxed);
+  if (query != nullptr) return query;
+  if (pluginInfo().createInstance(&query) == FF_FAIL || query == nullptr) {
+    delete query;
+    return nullptr;
+  }
+  queryObject.store(query, std::memory_order_release);
+  return query;
 }
 
 }  // namespace
@@ -42,14 +66,7 @@ CFFGLPlugin* queryInstance() {
 bool ensureQueryInstance() {
   if (queryObject.load(std::memory_order_acquire) != nullptr) return true;
   const std::lock_guard<std::mutex> hold(queryLock);
-  if (queryObject.load(std::memory_order_relaxed) != nullptr) return true;
-  CFFGLPlugin* made = nullptr;
-  if (pluginInfo().createInstance(&made) == FF_FAIL || made == nullptr) {
-    delete made;
-    return false;
-  }
-  queryObject.store(made, std::memory_order_release);
-  return true;
+  return queryHeld() != nullptr;
 }
 
 void deleteQueryInstance() {
@@ -57,55 +74,65 @@ void deleteQueryInstance() {
   delete queryObject.exchange(nullptr, std::memory_order_acq_rel);
 }
 
-bool isLiveInstance(const CFFGLPlugin* instance) {
-  if (instance == nullptr) return false;
+CFFGLPlugin* liveInstance(std::uint64_t id) {
+  if (id == 0) return nullptr;
   const std::lock_guard<std::mutex> hold(liveLock);
-  return std::find(liveInstances.begin(), liveInstances.end(), instance) != liveInstances.end();
+  for (const LiveInstance& live : liveInstances) {
+    if (live.id == id) return live.instance;
+  }
+  return nullptr;
 }
 
 std::uint64_t instantiateGl(const FFGLViewportStruct* viewport) {
-  if (viewport == nullptr || !ensureQueryInstance()) return FF_FAIL;
+  if (viewport == nullptr) return FF_FAIL;
   CFFGLPlugin* instance = nullptr;
-  if (pluginInfo().createInstance(&instance) == FF_FAIL || instance == nullptr) {
-    delete instance;
-    return FF_FAIL;
-  }
-  const CFFGLPlugin* query = queryInstance();
-  if (query == nullptr || !applyDefaultParameters(*instance, *query)) {
-    delete instance;
-    return FF_FAIL;
+  {
+    // Held while the defaults are read: a code 2 on another thread (a host breaking the call
+    // order) waits instead of deleting the query instance under us. Only codes 2, 18 and 34 take
+    // this lock; frames never do.
+    const std::lock_guard<std::mutex> hold(queryLock);
+    const CFFGLPlugin* query = queryHeld();
+    if (query == nullptr) return FF_FAIL;
+    if (pluginInfo().createInstance(&instance) == FF_FAIL || instance == nullptr ||
+        !applyDefaultParameters(*instance, *query)) {
+      delete instance;
+      return FF_FAIL;
+    }
   }
   const StartResult started = startInstanceGl(*instance, *viewport);
   if (started == StartResult::kMissingEntryPoints) {
     const std::string reason = "OpenGL entry points missing: " + missingGlEntryPoints();
     reportInstanceFailed(reason.c_str());
   } else if (started != StartResult::kStarted) {
-    // What failed (a shader build, a vertex array) has been reported where it happened.
+    // What failed (a shader build, a vertex array, a size) has been reported where it happened.
     reportInstanceFailed("its GPU resources could not be created");
   }
   if (started != StartResult::kStarted) {
     delete instance;
     return FF_FAIL;
   }
+  std::uint64_t id = FF_FAIL;
   try {
-    addLive(instance);
+    id = addLive(instance);
   } catch (...) {
     instance->glRelease();
     delete instance;
     return FF_FAIL;
   }
   reportInstanceStarted();
-  return reinterpret_cast<std::uint64_t>(instance);
+  return id;
 }
 
 std::uint32_t deinstantiateGl(CFFGLPlugin* instance) {
   if (instance == nullptr) return FF_FAIL;
+  // Released first: an instance whose context is not current refuses, and stays alive for a
+  // later code 19 with its context current.
+  if (instance->glRelease() != FF_SUCCESS) return FF_FAIL;
   forgetLive(instance);
   if (instance->connected) {
     instance->disconnect();
     instance->connected = false;
   }
-  instance->glRelease();
   delete instance;
   return FF_SUCCESS;
 }

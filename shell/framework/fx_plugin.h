@@ -47,6 +47,10 @@ struct PluginDescriptor {
   const char* version = "";
   // FF_SOURCE: no input picture; anything else (FF_EFFECT) takes one input.
   std::uint32_t pluginType = FF_SOURCE;
+  // The effect's texture that is made at the frame's size, named for the log ("the paper
+  // texture"): a viewport wider or taller than the driver's largest texture is refused. Null when
+  // the effect makes none.
+  const char* frameSizedTexture = nullptr;
 };
 
 // Longest text a Text parameter keeps, bytes; longer texts are cut.
@@ -68,14 +72,21 @@ class FxPlugin : public CFFGLPlugin {
   std::uint32_t processFrame(const ProcessOpenGLStruct* input) override;
   std::uint32_t setTime(double seconds) override;
   void setBeatInfo(float bpm, float barPhase) override;
+  // Stores the viewport; FF_FAIL (with a log line) when frames at that size cannot be drawn.
+  std::uint32_t resize(const FFGLViewportStruct& newViewport) override;
 
   // --- the effect's hooks ------------------------------------------------------------------------
   // Makes every GL object the effect needs; false on any failure.
   virtual bool createGpuResources() = 0;
   // Deletes them; accepts a partial or failed creation.
   virtual void releaseGpuResources() = 0;
-  // Draws one frame into the host framebuffer recorded in glState.
-  virtual void renderFrame(const FrameContext& frame) = 0;
+  // Draws one frame into the host framebuffer recorded in glState; false when it could not be
+  // drawn (the host's picture then stays as it was), which the host hears as a failed frame.
+  virtual bool renderFrame(const FrameContext& frame) = 0;
+
+  // True when the GL context glInit ran in is the current one (or the platform cannot tell which
+  // is current). GL is touched only then: another context's names are not ours to delete.
+  bool glContextCurrent() const;
 
   // --- effect-facing reads -----------------------------------------------------------------------
   // True once after one or more rising edges of an Event parameter; false for other indices.
@@ -114,6 +125,11 @@ class FxPlugin : public CFFGLPlugin {
   void finishParameters();
 
  private:
+  // True when frames at the viewport's size can be drawn: no side beyond the largest texture the
+  // driver makes when the effect makes a frame-sized one. With `report`, a refusal is logged, and
+  // so is a source's viewport without an area (drawn 1 px wide or high).
+  bool viewportDrawable(const FFGLViewportStruct& hostViewport, bool report) const;
+
   int appendParam(ParamDef def, float value, const char* text, std::uint32_t hostType,
                   const char* group);
 
@@ -135,6 +151,8 @@ class FxPlugin : public CFFGLPlugin {
  public:
   bool glReady = false;         // glInit completed; frames are refused while false
   bool resourcesReady = false;  // createGpuResources succeeded, releaseGpuResources not yet run
+  void* glContext = nullptr;    // the GL context glInit ran in; null when the platform cannot tell
+  int maxTextureSize = 0;       // GL_MAX_TEXTURE_SIZE read by glInit; 0 before
   FrameClock clock;
 
  private:

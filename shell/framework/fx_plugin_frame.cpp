@@ -3,12 +3,20 @@
 #include <algorithm>
 
 #include "gl/gl_api.h"
+#include "platform/host_log.h"
 #include "shell/framework/fx_plugin.h"
 
 namespace fx {
 
 std::uint32_t FxPlugin::processFrame(const ProcessOpenGLStruct* input) {
   if (!glReady || input == nullptr) return FF_FAIL;
+  if (!glContextCurrent()) {
+    reportFailure(
+        "[REZOV] a frame was asked for without the instance's GL context current: not drawn");
+    return FF_FAIL;
+  }
+  // Said at instantiation or resize.
+  if (!viewportDrawable(viewport, false)) return FF_FAIL;
 
   FrameContext frame;
   if (pluginDescriptor().pluginType == FF_SOURCE) {
@@ -43,10 +51,10 @@ std::uint32_t FxPlugin::processFrame(const ProcessOpenGLStruct* input) {
                             static_cast<GLint>(frame.height)};
   glGetIntegerv(GL_VIEWPORT, savedViewport);
   glState.beginFrame(input->hostFbo);
-  renderFrame(frame);
+  const bool drawn = renderFrame(frame);
   glState.endFrame();
   glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
-  return FF_SUCCESS;
+  return drawn ? FF_SUCCESS : FF_FAIL;
 }
 
 std::uint32_t FxPlugin::setTime(double seconds) {

@@ -127,11 +127,29 @@ std::uint32_t FxPlugin::setFloatParameter(std::uint32_t index, float value) {
   return FF_SUCCESS;
 }
 
+namespace {
+
+// Returns `length`, or less so that text[0, length) does not end inside a UTF-8 character: a cut
+// that falls inside one drops its first bytes too. Reads only text[0, length).
+std::size_t utf8CharacterBoundary(const char* text, std::size_t length) {
+  // The last lead byte among the final four, and how many bytes its character takes.
+  for (std::size_t back = 1; back <= 4 && back <= length; ++back) {
+    const auto byte = static_cast<unsigned char>(text[length - back]);
+    if ((byte & 0xC0u) == 0x80u) continue;  // a continuation byte
+    const std::size_t size = byte < 0x80u ? 1 : byte >= 0xF0u ? 4 : byte >= 0xE0u ? 3 : 2;
+    return size > back ? length - back : length;
+  }
+  return length;  // only continuation bytes at the end: not a character to save
+}
+
+}  // namespace
+
 std::uint32_t FxPlugin::setTextParameter(std::uint32_t index, const char* text) {
   if (index >= paramTexts.size() || paramDefs[index].kind != ParamKind::Text) return FF_FAIL;
   // Never read past the cut: a host text without a terminating zero within 4096 bytes is still
   // read only up to the cut.
-  const std::size_t length = text != nullptr ? strnlen(text, kMaxTextBytes) : 0;
+  std::size_t length = text != nullptr ? strnlen(text, kMaxTextBytes) : 0;
+  if (length == kMaxTextBytes) length = utf8CharacterBoundary(text, length);
   std::string& stored = paramTexts[index];
   if (stored.size() == length && (length == 0 || std::memcmp(stored.data(), text, length) == 0)) {
     return FF_SUCCESS;

@@ -2,10 +2,17 @@
 // headless context. Each input is a script of calls: any function code, numbers with garbage in the
 // upper bits, NaN and infinite values, arbitrary text bytes, viewports from 0 to 0xFFFFFFFF, ids
 // that are alive, 0 or already deinstantiated. Every address handed over points into a buffer the
-// harness owns and is as large as the record says. After every call the host's GL state must be
+// harness owns and is as large as the record says. The host draws with its own vertex array and
+// scissor box, and before some calls leaves state a host may leave (sampler objects, a line
+// polygon mode, another box, a pending GL error). After every call the host's GL state must be
 // exactly what it was; anything else, and any sanitizer report, is a finding.
+//
+// Speed: frames are small (the host framebuffer is 64 x 48, viewports mostly below 160 px, one in
+// 64 up to 4096 and one in 64 anything), so an input runs in well under a second; the plug-in's
+// programs come from the driver's shader cache after the first input.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +20,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include "host/headless_gl.h"
 #include "host/host_state.h"
@@ -30,7 +41,8 @@ constexpr int kMaxInstantiations = 2;
 constexpr std::size_t kMaxLive = 2;
 
 fx::host::HeadlessGl* gl = nullptr;
-fx::host::HostState host;
+fx::host::HostState host;  // the clean host: its own vertex array and scissor box
+unsigned hostSampler = 0;
 
 void logSink(const char* text) {
   // Read the whole message: a bad pointer or a missing terminator shows up here.
@@ -38,11 +50,48 @@ void logSink(const char* text) {
   (void)length;
 }
 
-void requireCleanHostState(std::uint32_t code) {
-  const std::string differences = fx::host::describeHostState(host);
+void requireHostState(const fx::host::HostState& expected, std::uint32_t code) {
+  const std::string differences = fx::host::describeHostState(expected);
   if (differences.empty()) return;
   std::fprintf(stderr, "host state differs after code %u:\n%s\n", code, differences.c_str());
   std::abort();
+}
+
+void requireCleanHostState(std::uint32_t code) {
+  requireHostState(host, code);
+}
+
+// Leaves one piece of state a host may leave behind before a call, and returns the state the
+// host then expects back.
+fx::host::HostState leaveLeftover(FuzzedDataProvider& in) {
+  fx::host::HostState odd = host;
+  switch (in.ConsumeIntegralInRange<int>(0, 7)) {
+    case 0: {
+      const auto unit =
+          in.ConsumeIntegralInRange<unsigned>(0, fx::host::HostState::kSamplerUnits - 1);
+      glBindSampler(unit, hostSampler);
+      odd.samplers[unit] = hostSampler;
+      break;
+    }
+    case 1:
+      glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+      odd.polygonMode = GL_LINE;
+      break;
+    case 2:
+      glScissor(3, 5, 17, 11);
+      odd.scissorBox[0] = 3;
+      odd.scissorBox[1] = 5;
+      odd.scissorBox[2] = 17;
+      odd.scissorBox[3] = 11;
+      break;
+    case 3:
+      glEnable(0xFFFF);
+      odd.pendingError = GL_INVALID_ENUM;
+      break;
+    default:
+      break;  // most calls meet the clean host
+  }
+  return odd;
 }
 
 // The buffers of one call, all owned here and sized as the records claim.
@@ -86,19 +135,15 @@ float anyFloat(FuzzedDataProvider& in) {
   return value;
 }
 
-// Mostly small, so frames stay cheap on the software renderer; every eighth is anything at all
-// (the plug-in saturates its sizes) and every eighth is 0.
+// Mostly small, so frames stay cheap on the software renderer (a field rebuild at 4096 px costs
+// seconds there); one in 64 is up to 4096, one in 64 anything at all (beyond the driver's largest
+// texture: refused) and one in 16 is 0.
 std::uint32_t anyExtent(FuzzedDataProvider& in) {
-  switch (in.ConsumeIntegralInRange<int>(0, 7)) {
-    case 0:
-      return 0;
-    case 1:
-      return in.ConsumeIntegralInRange<std::uint32_t>(1, 4096);
-    case 2:
-      return in.ConsumeIntegral<std::uint32_t>();
-    default:
-      return in.ConsumeIntegralInRange<std::uint32_t>(1, 160);
-  }
+  const int pick = in.ConsumeIntegralInRange<int>(0, 63);
+  if (pick == 0) return in.ConsumeIntegralInRange<std::uint32_t>(1, 4096);
+  if (pick == 1) return in.ConsumeIntegral<std::uint32_t>();
+  if (pick < 6) return 0;
+  return in.ConsumeIntegralInRange<std::uint32_t>(1, 160);
 }
 
 // Fills the record `code` reads and returns plugMain's input value for it.
@@ -194,6 +239,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   host.framebuffer = gl->framebuffer();
   host.viewport[2] = kHostWidth;
   host.viewport[3] = kHostHeight;
+  host.scissorBox[2] = kHostWidth;
+  host.scissorBox[3] = kHostHeight;
+  glGenVertexArrays(1, &host.vertexArray);
+  glGenSamplers(1, &hostSampler);
+  glSamplerParameteri(hostSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(hostSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
   fx::host::applyHostState(host);
   return 0;
 }
@@ -227,12 +278,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CallBuffers buffers;
     const std::uint64_t input = inputFor(code, in, buffers);
+    const fx::host::HostState expected = leaveLeftover(in);
     const std::uint64_t answer = fx::plugMain(code, input, instance);
-    requireCleanHostState(code);
+    requireHostState(expected, code);
+    fx::host::applyHostState(host);
 
     if (code == FF_INSTANTIATE_GL && answer != FF_FAIL && answer != 0) {
+      // Ids are never handed out twice: a host's stale id must not name the new instance.
+      if (std::find(stale.begin(), stale.end(), answer) != stale.end()) {
+        std::fprintf(stderr, "code 18 handed out the deinstantiated id %llu again\n",
+                     static_cast<unsigned long long>(answer));
+        std::abort();
+      }
       live.push_back(answer);
-      std::erase(stale, answer);  // the allocator may hand a freed address out again
     }
     if (code == FF_DEINSTANTIATE_GL && answer == FF_SUCCESS) {
       std::erase(live, instance);

@@ -126,7 +126,7 @@ class CompositeWorstCaseTest : public fx::test::GlTest {
       state.scissor(t.column, 0, 1, res().turbulence.color.height);
       const std::vector<float> one = channels(t.columnValue);
       fx::glClearBufferfv(GL_COLOR, 0, one.data());
-      state.noScissor(res().turbulence.color.width, res().turbulence.color.height);
+      state.noScissor();
     }
   }
 

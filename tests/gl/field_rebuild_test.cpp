@@ -350,5 +350,44 @@ TEST_F(FieldRebuildTest, MissingRenderTargetSkipsTheFrameAndLeavesTheHostPicture
   }
 }
 
+// A rebuild at a new size that fails part-way has already replaced some field targets. Going back
+// to the size the cached key names must rebuild them, not draw from the half-replaced ones: the
+// picture then matches an instance that never failed, frame for frame.
+TEST_F(FieldRebuildTest, AFailedRebuildLeavesNothingForTheOldKeyToReuse) {
+  Plumora reference;
+  ASSERT_TRUE(reference.glState.createVertexArray());
+  ASSERT_TRUE(reference.createGpuResources());
+  const auto draw = [&](Plumora& which, int width, int height) {
+    fx::FrameContext f;
+    f.width = static_cast<uint32_t>(width);
+    f.height = static_cast<uint32_t>(height);
+    f.dt = 1.0f / 60.0f;
+    context.clearHost(0.5f, 0.5f, 0.5f, 1.0f);
+    which.glState.beginFrame(context.framebuffer());
+    which.renderFrame(f);
+    which.glState.endFrame();
+    glViewport(0, 0, context.width(), context.height());
+    std::vector<uint8_t> pixels;
+    EXPECT_TRUE(context.readPixels(pixels));
+    return pixels;
+  };
+  const failing::Installed installed;
+  // The first, a middle and the last of the six field targets the new size re-creates.
+  for (const int failAt : {0, 3, 5}) {
+    SCOPED_TRACE(testing::Message() << "target " << failAt << " cannot be made");
+    draw(effect, 64, 36);
+    draw(reference, 64, 36);
+    failing::callsBeforeFailure = failAt;
+    draw(effect, 96, 48);
+    EXPECT_EQ(failing::callsBeforeFailure, -1) << "the failure was not reached";
+    draw(reference, 96, 48);
+    for (int frame = 0; frame < 2; ++frame) {
+      EXPECT_EQ(draw(effect, 64, 36), draw(reference, 64, 36)) << "frame " << frame;
+    }
+  }
+  reference.releaseGpuResources();
+  reference.glState.deleteVertexArray();
+}
+
 }  // namespace
 }  // namespace plumora

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gl/gl_api.h"
+#include "gl/gl_loader.h"
 #include "gl/gl_state.h"
 #include "gl/shader_program.h"
 #include "gl/support/gl_test.h"
@@ -18,7 +19,12 @@ class HeadlessHostTest : public GlTest {};
 
 TEST_F(HeadlessHostTest, StateCheckNamesEveryKindOfLeftover) {
   static GLuint texture = 0;
+  static GLuint sampler = 0;
+  static GLuint vertexArray = 0;
   glGenTextures(1, &texture);
+  using SamplersFn = void (*)(GLsizei, GLuint*);
+  reinterpret_cast<SamplersFn>(resolveGlProc("glGenSamplers"))(1, &sampler);
+  fx::glGenVertexArrays(1, &vertexArray);
   struct Case {
     const char* dirt;
     void (*leave)();
@@ -42,6 +48,12 @@ TEST_F(HeadlessHostTest, StateCheckNamesEveryKindOfLeftover) {
       {"viewport", [] { glViewport(0, 0, 1, 1); }, "viewport width: got 1"},
       {"scissor", [] { glEnable(GL_SCISSOR_TEST); }, "scissor test enabled"},
       {"pending error", [] { glEnable(0xFFFF); }, "GL error pending: 0x0500"},
+      {"scissor box", [] { glScissor(1, 2, 3, 4); }, "scissor box width: got 3, want"},
+      {"sampler object on unit 6", [] { fx::glBindSampler(6, sampler); },
+       "sampler object on unit 6: got"},
+      {"polygon mode", [] { fx::glPolygonMode(GL_FRONT_AND_BACK, 0x1B01); },
+       "polygon mode: got 0x1B01, want 0x1B02"},
+      {"vertex array", [] { fx::glBindVertexArray(vertexArray); }, "vertex array: got"},
   };
   EXPECT_EQ(host::describeHostState(hostState()), "") << "baseline";
   for (const Case& c : cases) {
@@ -52,6 +64,9 @@ TEST_F(HeadlessHostTest, StateCheckNamesEveryKindOfLeftover) {
   }
   host::applyHostState(hostState());
   glDeleteTextures(1, &texture);
+  reinterpret_cast<void (*)(GLsizei, const GLuint*)>(resolveGlProc("glDeleteSamplers"))(1,
+                                                                                        &sampler);
+  fx::glDeleteVertexArrays(1, &vertexArray);
 }
 
 TEST_F(HeadlessHostTest, ReadBackFlipsRowsIntoImageOrderOnRequest) {

@@ -1,8 +1,10 @@
 // The framework's GL lifecycle of one instance on the headless context: glInit around a failing or
 // succeeding createGpuResources, glRelease and deinstantiation releasing exactly once, frames
 // refused whenever GL is not ready, and instantiation refused while the entry points are missing.
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "gl/gl_api.h"
 #include "gl/gl_loader.h"
@@ -44,7 +46,10 @@ class CountingEffect : public FxPlugin {
     return createSucceeds;
   }
   void releaseGpuResources() override { ++counts.releases; }
-  void renderFrame(const FrameContext&) override { ++counts.renders; }
+  bool renderFrame(const FrameContext&) override {
+    ++counts.renders;
+    return true;
+  }
 
  private:
   HookCounts& counts;
@@ -143,6 +148,28 @@ TEST_F(InstanceLifecycleTest, FramesAreRefusedUnlessRunning) {
   }
 }
 
+// A host that breaks the call order: code 2 on another thread while code 18 reads the defaults
+// from the query instance. The instantiation holds the query instance; code 2 waits for it (under
+// AddressSanitizer a use of the deleted query instance is a finding).
+TEST_F(InstanceLifecycleTest, Code2OnAnotherThreadWaitsForAnInstantiationReadingDefaults) {
+  std::atomic<bool> done{false};
+  std::thread deinitialising([&done] {
+    while (!done.load()) {
+      deleteQueryInstance();
+      ensureQueryInstance();
+    }
+  });
+  for (int round = 0; round < 6; ++round) {
+    const std::uint64_t id = instantiateGl(&viewport);
+    EXPECT_NE(id, FF_FAIL) << "round " << round;
+    EXPECT_EQ(deinstantiateGl(liveInstance(id)), FF_SUCCESS) << "round " << round;
+  }
+  done = true;
+  deinitialising.join();
+  deleteQueryInstance();
+  EXPECT_EQ(test::takeGlError(), 0u);
+}
+
 // Fake platform answers that know no GL function, counting the lookups.
 int lookups = 0;
 void* knowsNothing(const char*) {
@@ -169,13 +196,13 @@ class MissingEntryPointsTest : public InstanceLifecycleTest {
 };
 
 // With the table incomplete no instance reaches glInit (its first GL call would go through a null
-// pointer), and a later instantiation fails without looking anything up again.
-TEST_F(MissingEntryPointsTest, InstantiationFailsAndKeepsFailingWithoutNewLookups) {
+// pointer); a later instantiation looks again, and fails while the names are still unknown.
+TEST_F(MissingEntryPointsTest, InstantiationFailsAndTheNextOneLooksAgain) {
   EXPECT_EQ(instantiateGl(&viewport), FF_FAIL);
   EXPECT_GT(lookups, 0);
   const int firstAttempt = lookups;
   EXPECT_EQ(instantiateGl(&viewport), FF_FAIL);
-  EXPECT_EQ(lookups, firstAttempt);
+  EXPECT_EQ(lookups, 2 * firstAttempt);
 }
 
 }  // namespace

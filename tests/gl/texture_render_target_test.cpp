@@ -88,13 +88,27 @@ TEST_F(TextureTest, FiltersFollowTheMipmapChoice) {
 }
 
 // An error the host left pending is not the texture's: creation still succeeds (otherwise the
-// font atlas upload would fail and the font would fall back for good).
+// font atlas upload would fail and the font would fall back for good), and the host still finds
+// its error afterwards, whichever kind it was, also after a creation that failed.
 TEST_F(TextureTest, PendingHostErrorDoesNotFailCreationButOwnErrorsDo) {
-  glEnable(0xFFFF);  // leaves GL_INVALID_ENUM pending
+  const struct {
+    GLenum error;
+    void (*leave)();
+  } pending[] = {
+      {GL_INVALID_ENUM, [] { glEnable(0xFFFF); }},
+      {GL_INVALID_VALUE, [] { glPixelStorei(GL_UNPACK_ALIGNMENT, 3); }},
+      {GL_INVALID_OPERATION, [] { fx::glBindVertexArray(0xFFFFFFF0u); }},
+  };
   Texture2D texture;
-  EXPECT_TRUE(texture.create(4, 4, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE));
-  EXPECT_EQ(test::takeGlError(), 0u);
-  texture.release();
+  for (const auto& p : pending) {
+    p.leave();
+    EXPECT_TRUE(texture.create(4, 4, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE));
+    EXPECT_EQ(test::takeGlError(), p.error) << "the host's error was lost";
+    p.leave();
+    EXPECT_FALSE(texture.create(-1, 4, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE));
+    EXPECT_EQ(test::takeGlError(), p.error) << "the host's error was lost or replaced";
+    texture.release();
+  }
 
   EXPECT_FALSE(texture.create(-1, 4, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE));
   EXPECT_NE(texture.name, 0u) << "a failed create keeps its name for the caller to release";

@@ -151,7 +151,10 @@ class NoGlEffect : public fx::FxPlugin {
   NoGlEffect() : fx::FxPlugin(fx::PluginDescriptor{"T", "t", "1", 1}) { finishParameters(); }
   bool createGpuResources() override { return true; }
   void releaseGpuResources() override {}
-  void renderFrame(const fx::FrameContext&) override { ++rendered; }
+  bool renderFrame(const fx::FrameContext&) override {
+    ++rendered;
+    return true;
+  }
   int rendered = 0;
 };
 

@@ -1,5 +1,5 @@
 // The entry-point loader with fake platform answers: sentinel values, the library fallback, a
-// missing entry point nobody calls, and the once-per-process guard.
+// missing entry point nobody calls, and the guard that loads until the table is complete.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -107,9 +107,10 @@ TEST_F(GlLoaderTest, CompleteLoadFillsEverySlotInOrderAndNeverLooksUpAgain) {
   EXPECT_EQ(lookups(), before);
 }
 
-// Entry points the system never calls are still required; the first one missing decides for the
-// life of the process, and the guard asks no one again.
-TEST_F(GlLoaderTest, MissingEntryPointFailsEveryInstantiationWithoutRetrying) {
+// Entry points the system never calls are still required: one missing fails the instantiation,
+// a miss does not stop the pass, and every later instantiation looks again (a driver installed or
+// a context made current since may answer), until one pass finds them all.
+TEST_F(GlLoaderTest, MissingEntryPointFailsThisInstantiationAndTheNextOneLooksAgain) {
   const char* const missing[] = {"glActiveTexture", "glUniformMatrix4fv", "glFenceSync",
                                  "glGetStringi"};
   for (const char* name : missing) {
@@ -118,11 +119,28 @@ TEST_F(GlLoaderTest, MissingEntryPointFailsEveryInstantiationWithoutRetrying) {
     useFake(settings);
     EXPECT_FALSE(ensureGlLoaded()) << name;
     EXPECT_EQ(fake.driverAsked.size(), entryPointNames().size()) << "a miss does not stop the pass";
+    EXPECT_FALSE(ensureGlLoaded()) << name;
+    EXPECT_EQ(fake.driverAsked.size(), 2 * entryPointNames().size()) << name << ": not retried";
+    fake.missingName.clear();
+    EXPECT_TRUE(ensureGlLoaded()) << name;
     const std::size_t before = lookups();
-    EXPECT_FALSE(ensureGlLoaded()) << name;
-    EXPECT_FALSE(ensureGlLoaded()) << name;
-    EXPECT_EQ(lookups(), before) << name << ": the guard must not look up again";
+    EXPECT_TRUE(ensureGlLoaded()) << name;
+    EXPECT_EQ(lookups(), before) << name << ": a complete table is never looked up again";
   }
+}
+
+// A host whose first instantiation comes with no context current (the driver knows nothing, the
+// library exports only GL 1.1), and whose later ones come with a context: the later ones load.
+TEST_F(GlLoaderTest, AFirstInstantiationWithoutAContextDoesNotFailTheLaterOnes) {
+  Fake settings;
+  settings.libraryAnswers = false;
+  useFake(settings);
+  setGlProcSourceForTesting({[](const char*) -> void* { return nullptr; }, &fakeLibrary});
+  EXPECT_FALSE(ensureGlLoaded());
+  EXPECT_FALSE(ensureGlLoaded());
+  setGlProcSourceForTesting({&fakeDriver, &fakeLibrary});
+  EXPECT_TRUE(ensureGlLoaded());
+  EXPECT_EQ(reinterpret_cast<void*>(fx::glUseProgram), addressFor("glUseProgram", 0x100000));
 }
 
 // An extension's entry point the driver lacks leaves its slot empty and fails nothing.

@@ -26,7 +26,7 @@ class RegistryEffect : public fx::FxPlugin {
   }
   bool createGpuResources() override { return true; }
   void releaseGpuResources() override {}
-  void renderFrame(const fx::FrameContext&) override {}
+  bool renderFrame(const fx::FrameContext&) override { return true; }
 
   int size, tracking, direction, toggle, event, line, empty, ink;
 };
@@ -130,6 +130,24 @@ TEST(ParamRegistry, LongTextIsCutTo4096Bytes) {
   EXPECT_EQ(fx.paramTextRevision(fx.line), revision);
 }
 
+// A cut at 4096 bytes that falls inside a multi-byte character keeps none of its bytes, so code 9
+// hands back valid UTF-8; a character that ends exactly at the cut is kept whole.
+TEST(ParamRegistry, ACutInsideAUtf8CharacterDropsTheWholeCharacter) {
+  const std::string characters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+  for (const std::string& character : characters) {
+    for (std::size_t before = 1; before <= character.size(); ++before) {
+      SCOPED_TRACE(testing::Message() << character.size() << "-byte character, " << before
+                                      << " of its bytes before the cut");
+      std::string text(4096 - before, 'A');
+      text += character + "BBBB";
+      RegistryEffect fx;
+      fx.setTextParameter(u(fx.line), text.c_str());
+      const std::size_t kept = before == character.size() ? 4096 : 4096 - before;
+      EXPECT_EQ(fx.paramText(fx.line), text.substr(0, kept));
+    }
+  }
+}
+
 TEST(ParamRegistry, TextOnANonTextParameterIsRejected) {
   RegistryEffect fx;
   EXPECT_EQ(fx.setTextParameter(u(fx.size), "1"), FF_FAIL);
@@ -144,10 +162,18 @@ TEST(ParamRegistry, DisplayTexts) {
     const char* display;
   };
   const Case cases[] = {
-      {&RegistryEffect::tracking, 0.3f, "0.30"},       {&RegistryEffect::ink, 1.0f, "1.00"},
-      {&RegistryEffect::direction, 2.4f, "Up + Down"}, {&RegistryEffect::direction, 2.6f, "No Ink"},
-      {&RegistryEffect::direction, 0.0f, "Up"},        {&RegistryEffect::toggle, 0.5f, "Off"},
-      {&RegistryEffect::toggle, 0.51f, "On"},          {&RegistryEffect::event, 1.0f, "On"},
+      {&RegistryEffect::tracking, 0.3f, "0.30"},
+      {&RegistryEffect::ink, 1.0f, "1.00"},
+      {&RegistryEffect::direction, 2.4f, "Up + Down"},
+      {&RegistryEffect::direction, 2.6f, "No Ink"},
+      {&RegistryEffect::direction, 0.0f, "Up"},
+      {&RegistryEffect::toggle, 0.5f, "Off"},
+      {&RegistryEffect::toggle, 0.51f, "On"},
+      {&RegistryEffect::event, 1.0f, "On"},
+      // Just below a half: in float arithmetic value + 0.5 would round up to the next label.
+      {&RegistryEffect::direction, 0.49999997f, "Up"},
+      {&RegistryEffect::direction, 0.5f, "Down"},
+      {&RegistryEffect::direction, 1.4999999f, "Down"},
   };
   for (const Case& c : cases) {
     RegistryEffect fx;

@@ -2,9 +2,15 @@
 // random parameter (numbers across their range, options, toggles, texts), now and then the
 // viewport changes; the picture goes into a float framebuffer. Reports GL errors and host-state
 // differences after every call, NaN, infinite or out-of-range pixels, resident memory and the GL
-// names alive, so a leak or a slow drift shows as a trend.
+// names alive, so a leak or a slow drift shows as a trend. The host draws with its own vertex
+// array and scissor box and expects both back.
+//
+// Every --check frames the picture is compared with that of a fresh instance given the same
+// parameters, both drawn with the ink and every time-driven look at rest (so the two clocks do not
+// matter): a lost title, or fields spoilt by an earlier frame, shows as a lost picture.
 //
 //   plumora-soak [--frames N] [--size WxH] [--seed S] [--plugin PATH] [--report EVERY]
+//                [--check EVERY]
 //
 // Ctrl-C (or SIGTERM) ends the run early after the current frame, with the full summary.
 #define GL_GLEXT_PROTOTYPES 1
@@ -44,6 +50,7 @@ struct Options {
   int height = 180;
   unsigned seed = 1;
   long reportEvery = 1000;
+  long checkEvery = 300;
   std::string plugin;
 };
 
@@ -145,13 +152,49 @@ bool parse(int argc, char** argv, Options& o) {
       o.seed = static_cast<unsigned>(std::atol(value));
     } else if (arg == "--report") {
       o.reportEvery = std::atol(value);
+    } else if (arg == "--check") {
+      o.checkEvery = std::atol(value);
     } else if (arg == "--plugin") {
       o.plugin = value;
     } else {
       return false;
     }
   }
-  return o.frames > 0 && o.width > 0 && o.height > 0 && o.reportEvery > 0;
+  return o.frames > 0 && o.width > 0 && o.height > 0 && o.reportEvery > 0 && o.checkEvery > 0;
+}
+
+// Parameters set to rest for the lost-picture check: no ink, no grain, no pulse, no flow, so the
+// picture no longer depends on the instance's clock or beat history.
+const char* const kAtRest[] = {"Splash Height", "Streams",    "Droplets",   "Wobble",
+                               "Grain",         "Beat Pulse", "Flow Speed", "Gloss"};
+
+std::uint32_t indexOf(const fx::host::PluginModule& module, const char* name) {
+  for (std::uint32_t i = 0; i < module.parameterCount(); ++i) {
+    const char* found = module.parameterName(i);
+    if (found != nullptr && std::strcmp(found, name) == 0) return i;
+  }
+  return ~0u;
+}
+
+// Reads the target's picture as floats.
+void readTarget(const FloatTarget& target, std::vector<float>& pixels) {
+  pixels.resize(static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height) *
+                4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+  glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_FLOAT, pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+}
+
+// Share of the pixels whose colour differs by more than a tenth in some channel.
+double differingShare(const std::vector<float>& a, const std::vector<float>& b) {
+  if (a.size() != b.size() || a.empty()) return 1.0;
+  long differing = 0;
+  for (std::size_t i = 0; i < a.size(); i += 4) {
+    bool differs = false;
+    for (std::size_t c = 0; c < 4; ++c) differs = differs || std::fabs(a[i + c] - b[i + c]) > 0.1f;
+    differing += differs ? 1 : 0;
+  }
+  return static_cast<double>(differing) / static_cast<double>(a.size() / 4);
 }
 
 }  // namespace
@@ -186,6 +229,9 @@ int main(int argc, char** argv) {
   host.framebuffer = target.framebuffer;
   host.viewport[2] = o.width;
   host.viewport[3] = o.height;
+  host.scissorBox[2] = o.width;
+  host.scissorBox[3] = o.height;
+  glGenVertexArrays(1, &host.vertexArray);
   fx::host::applyHostState(host);
 
   fx::host::PluginModule module;
@@ -206,6 +252,9 @@ int main(int argc, char** argv) {
   std::mt19937 random(o.seed);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   long stateDifferences = 0, refusedCalls = 0, badPixels = 0, sizeChanges = 0;
+  long pictureChecks = 0, lostPictures = 0;
+  double worstShare = 0.0;
+  std::vector<float> rested, fresh;
   long residentAfterFirst = 0, namesAfterFirst = 0, peakResident = 0;
   std::vector<float> pixels;
   const auto start = std::chrono::steady_clock::now();
@@ -250,6 +299,8 @@ int main(int argc, char** argv) {
       host.framebuffer = target.framebuffer;
       host.viewport[2] = size[0];
       host.viewport[3] = size[1];
+      host.scissorBox[2] = size[0];
+      host.scissorBox[3] = size[1];
       fx::host::applyHostState(host);
       refusedCalls +=
           module.resize(id, FFGLViewportStruct{0, 0, static_cast<std::uint32_t>(size[0]),
@@ -277,6 +328,46 @@ int main(int argc, char** argv) {
     }
     fastPath.sample(module, id, frame, target.width, target.height);
 
+    if ((frame + 1) % o.checkEvery == 0) {
+      // The soak instance at rest, then a fresh one with the same parameters at rest.
+      std::vector<float> kept(paramCount, 0.0f);
+      for (std::uint32_t i = 0; i < paramCount; ++i) {
+        if (module.parameterType(i) != FF_TYPE_TEXT) kept[i] = module.getParameter(id, i);
+      }
+      for (const char* name : kAtRest) module.setParameter(id, indexOf(module, name), 0.0f);
+      module.processFrame(id, target.framebuffer);
+      check("the picture check's frame", frame);
+      readTarget(target, rested);
+      const std::uint64_t twin =
+          module.instantiate(FFGLViewportStruct{0, 0, static_cast<std::uint32_t>(target.width),
+                                                static_cast<std::uint32_t>(target.height)});
+      if (twin != 0) {
+        for (std::uint32_t i = 0; i < paramCount; ++i) {
+          if (module.parameterType(i) == FF_TYPE_TEXT) {
+            module.setParameterText(twin, i, module.getParameterText(id, i));
+          } else {
+            module.setParameter(twin, i, module.getParameter(id, i));
+          }
+        }
+        module.processFrame(twin, target.framebuffer);
+        readTarget(target, fresh);
+        module.deinstantiate(twin);
+        check("the fresh instance", frame);
+        const double share = differingShare(rested, fresh);
+        worstShare = std::max(worstShare, share);
+        ++pictureChecks;
+        if (share > 0.01 && ++lostPictures <= 10) {
+          std::fprintf(stderr, "frame %ld: %.1f%% of the picture differs from a fresh instance's\n",
+                       frame, 100.0 * share);
+        }
+      }
+      for (std::uint32_t i = 0; i < paramCount; ++i) {
+        if (module.parameterType(i) != FF_TYPE_TEXT) module.setParameter(id, i, kept[i]);
+      }
+      while (glGetError() != GL_NO_ERROR) {
+      }
+    }
+
     framesDone = frame + 1;
     const long resident = residentKiB();
     if (resident > peakResident) peakResident = resident;
@@ -289,9 +380,9 @@ int main(int argc, char** argv) {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       std::printf(
           "frame %7ld  %6.2f ms/frame  resident %7.1f MiB  GL names %4ld  state diffs %ld"
-          "  bad pixel values %ld  refused %ld\n",
+          "  bad pixel values %ld  refused %ld  lost pictures %ld/%ld\n",
           frame + 1, 1000.0 * seconds / static_cast<double>(frame + 1), mib(resident),
-          liveGlNames(), stateDifferences, badPixels, refusedCalls);
+          liveGlNames(), stateDifferences, badPixels, refusedCalls, lostPictures, pictureChecks);
       std::fflush(stdout);
     }
   }
@@ -309,14 +400,16 @@ int main(int argc, char** argv) {
   std::printf(
       "soak: %ld frames in %.0f s, %ld size changes\n"
       "  host-state differences %ld, refused calls %ld, NaN/Inf/out-of-range values %ld\n"
+      "  lost pictures %ld of %ld checks (largest differing share %.2f%%)\n"
       "  resident memory: %.1f MiB after frame 1, %.1f MiB peak, %.1f MiB at the end\n"
       "  GL names alive: %ld before instantiation, %ld after frame 1, %ld at the end, %ld after "
       "deinstantiation\n",
-      framesDone, seconds, sizeChanges, stateDifferences, refusedCalls, badPixels,
-      mib(residentAfterFirst), mib(peakResident), mib(residentKiB()), namesBefore, namesAfterFirst,
-      namesAtEnd, namesAfterRelease);
+      framesDone, seconds, sizeChanges, stateDifferences, refusedCalls, badPixels, lostPictures,
+      pictureChecks, 100.0 * worstShare, mib(residentAfterFirst), mib(peakResident),
+      mib(residentKiB()), namesBefore, namesAfterFirst, namesAtEnd, namesAfterRelease);
   target.release();
-  const bool clean = stateDifferences == 0 && badPixels == 0 && namesAfterRelease == namesBefore &&
-                     fastPath.differingFrames() == 0;
+  glDeleteVertexArrays(1, &host.vertexArray);
+  const bool clean = stateDifferences == 0 && badPixels == 0 && lostPictures == 0 &&
+                     namesAfterRelease == namesBefore && fastPath.differingFrames() == 0;
   return clean ? 0 : 1;
 }
