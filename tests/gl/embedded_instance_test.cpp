@@ -36,7 +36,8 @@ TEST_F(EmbeddedInstanceTest, StartsAndDrawsAsPlugMainsInstance) {
   ASSERT_EQ(embedded.create(viewport), StartResult::kStarted);
   const std::uint64_t id = instantiateGl(&viewport);
   ASSERT_NE(id, FF_FAIL);
-  auto* hosted = reinterpret_cast<FxPlugin*>(id);
+  auto* hosted = static_cast<FxPlugin*>(liveInstance(id));
+  ASSERT_NE(hosted, nullptr);
 
   for (int i = 0; i < hosted->paramCount(); ++i) {
     EXPECT_EQ(embedded.plugin()->paramValue(i), hosted->paramValue(i)) << i;
