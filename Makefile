@@ -87,9 +87,10 @@ tidy: build
 test: format-check test-default tidy test-asan test-tsan test-windows test-web-shaders test-web
 	@echo "make test: all tiers passed"
 
-# Frame costs of the built plug-in at 1920x1080 on Mesa's software renderer, printed at the end as
-# ratios to a trivial full-screen pass drawn in the same run; fails when a steady frame allocates.
-# Not part of `make test`: a few minutes on two cores, longer while the machine is busy.
+# Frame costs of the built plug-in at 1920x1080 on Mesa's software renderer (every style, edits, a
+# scripted show of two layers, instantiation, memory per instance), printed at the end as ratios to
+# a trivial full-screen pass drawn in the same run; fails when a steady frame allocates.
+# Not part of `make test`: several minutes on two cores, longer while the machine is busy.
 .PHONY: bench
 bench: deps
 	cmake --preset default >/dev/null

@@ -1,8 +1,11 @@
 // Costs of the built plug-in at 1920 x 1080 on the headless host, driven through plugMain as a VJ
 // host drives it, and the same costs as ratios to a trivial full-screen pass drawn in the same run
-// (the table printed at the end): a steady frame, a frame that rebuilds the distance fields, a
-// frame in which "Position X" is automated, the first frame after switching to each style, the
-// first frame of an instance, and instantiation. glFinish ends every timed step, so the times are
+// (the tables printed at the end): a steady frame in every style (and with "Outline Only" and
+// "Mirror Copy" on), a frame that rebuilds the distance fields, a frame in which "Position X" is
+// automated, the first frame after switching to each style, the first frame of an instance,
+// instantiation (the first in the process and one beside a live instance), instantiation and first
+// frame of a stored look as one figure, a scripted show of two layers (median and worst frame),
+// and each instance's memory at 1080p and 4K. glFinish ends every timed step, so the times are
 // the renderer's work, not command submission. A steady frame must allocate nothing on the heap;
 // the run fails when it does.
 #include <benchmark/benchmark.h>
@@ -15,11 +18,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/allocation_counter.h"
 #include "bench/plugin_host.h"
+#include "bench/process_memory.h"
 #include "bench/ratio_table.h"
+#include "bench/show_script.h"
 #include "bench/trivial_pass.h"
 
 namespace {
@@ -35,6 +41,8 @@ constexpr int kPositionIterations = 6;
 constexpr int kInstantiationIterations = 3;
 constexpr int kFirstFrameIterations = 3;
 constexpr int kFirstSwitchIterations = 2;  // per style
+constexpr int kStyleSteadyIterations = 5;  // per style
+constexpr int kStoredLookIterations = 2;
 
 // Frames an instance draws before it counts as steady: the first one builds the fields.
 constexpr int kWarmFrames = 3;
@@ -43,12 +51,32 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// A look a host restores right after instantiation, as it does when a stored composition opens:
+// every value differs from the default that code 18 starts from.
+struct StoredValue {
+  const char* name;
+  float value;  // for an option: the element number
+  bool option;
+};
+constexpr StoredValue kStoredLook[] = {
+    {"Font", 2, true},  {"Size", 0.2f, false},      {"Position Y", 0.4f, false},
+    {"Style", 3, true}, {"Tracking", 0.05f, false},
+};
+constexpr const char* kStoredLine1 = "OPENING NIGHT";
+
+// The switch parameters a steady frame is also measured with, on the default style.
+constexpr const char* kSteadySwitches[] = {"Outline Only", "Mirror Copy"};
+constexpr int kSwitchOn = 1;  // "On" of "Style Default" / "On" / "Off"
+
 struct Bench {
   PluginHost host;
   bench::TrivialPass trivial;
+  bench::ShowScript show;
   std::uint64_t instance = 0;  // the long-lived instance of the steady-state benchmarks
   long steadyAllocations = -1;
   long steadyFrames = 0;
+  double firstInstantiationMs = -1.0;  // the first code 18 in the process, timed once
+  std::vector<bench::ShowFrame> showFrames;
 
   void warm(std::uint64_t id) {
     for (int i = 0; i < kWarmFrames; ++i) {
@@ -79,6 +107,94 @@ struct Bench {
     steadyFrames = static_cast<long>(state.iterations());
     state.counters["allocs_per_frame"] =
         benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+  }
+
+  // A steady frame of the long-lived instance in `style`, or in the default style with the switch
+  // parameter `switchName` on. Before timing, the instance draws a few frames and gives the
+  // driver time to finish the look's program variant, which compiles in the background.
+  void steadyLook(benchmark::State& state, int style, const char* switchName) {
+    std::uint32_t switchIndex = 0;
+    if (switchName != nullptr && !host.parameterIndex(switchName, switchIndex)) {
+      state.SkipWithError("switch parameter not found");
+      return;
+    }
+    host.setStyle(instance, style);
+    if (switchName != nullptr) {
+      host.setValue(instance, switchIndex, host.optionValue(switchIndex, kSwitchOn));
+    }
+    warm(instance);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    warm(instance);
+    for (auto _ : state) {
+      host.frame(instance);
+      glFinish();
+    }
+    if (switchName != nullptr) {
+      host.setValue(instance, switchIndex, host.optionValue(switchIndex, 0));
+    }
+    host.setStyle(instance, host.defaultStyle());
+    warm(instance);
+  }
+
+  // Code 18, then the stored look set before the first frame (the usual order when a host opens a
+  // composition), then that first frame: what the host waits for, as one figure.
+  void storedLookStart(benchmark::State& state) {
+    std::uint32_t line1 = 0;
+    std::vector<std::pair<std::uint32_t, float>> values;
+    for (const StoredValue& stored : kStoredLook) {
+      std::uint32_t index = 0;
+      if (!host.parameterIndex(stored.name, index)) {
+        state.SkipWithError("stored-look parameter not found");
+        return;
+      }
+      values.emplace_back(
+          index, stored.option ? host.optionValue(index, int(stored.value)) : stored.value);
+    }
+    if (!host.parameterIndex("Line 1", line1)) {
+      state.SkipWithError("\"Line 1\" not found");
+      return;
+    }
+    for (auto _ : state) {
+      const Clock::time_point start = Clock::now();
+      const std::uint64_t id = host.instantiate();
+      if (id == 0) {
+        state.SkipWithError("instantiation failed");
+        break;
+      }
+      for (const auto& [index, value] : values) {
+        host.setValue(id, index, value);
+      }
+      host.setText(id, line1, kStoredLine1);
+      host.frame(id);
+      glFinish();
+      state.SetIterationTime(secondsSince(start));
+      host.deinstantiate(id);
+      glFinish();
+    }
+  }
+
+  // The scripted show on two fresh layers; its own table is printed after the run.
+  void scriptedShow(benchmark::State& state) {
+    for (auto _ : state) {
+      const std::uint64_t a = host.instantiate();
+      const std::uint64_t b = host.instantiate();
+      if (a == 0 || b == 0) {
+        host.deinstantiate(a);
+        host.deinstantiate(b);
+        state.SkipWithError("instantiation failed");
+        break;
+      }
+      host.setStyle(b, 3);
+      warm(a);
+      warm(b);
+      showFrames.clear();
+      const Clock::time_point start = Clock::now();
+      show.play(host, a, b, showFrames);
+      state.SetIterationTime(secondsSince(start));
+      host.deinstantiate(a);
+      host.deinstantiate(b);
+      glFinish();
+    }
   }
 
   // The title alternates between two texts of the same layout, so every frame rebuilds.
@@ -169,13 +285,43 @@ struct Bench {
 };
 
 // The counter must see the module's allocations, or a 0 would prove nothing: making an instance
-// certainly allocates (parameter table, texts).
-bool counterSeesModule(PluginHost& host) {
+// certainly allocates (parameter table, texts). This is also the first instantiation in the
+// process, timed once into firstMs.
+bool counterSeesModule(PluginHost& host, double& firstMs) {
   bench::startCountingAllocations();
+  const Clock::time_point start = Clock::now();
   const std::uint64_t probe = host.instantiate();
+  glFinish();
+  firstMs = secondsSince(start) * 1e3;
   const long allocations = bench::stopCountingAllocations();
   host.deinstantiate(probe);
   return probe != 0 && allocations > 0;
+}
+
+// Resident memory an instance adds once it has drawn a few frames at width x height, in MiB; the
+// host framebuffer is made that size first and put back afterwards. Negative when not measured.
+double instanceMemoryMiB(PluginHost& host, int width, int height) {
+  if (!host.gl().resize(width, height)) {
+    return -1.0;
+  }
+  glFinish();
+  const long before = bench::residentBytes();
+  const std::uint64_t id = host.instantiate(width, height);
+  double mib = -1.0;
+  if (id != 0) {
+    for (int i = 0; i < kWarmFrames; ++i) {
+      host.frameAtHostSize(id);
+    }
+    glFinish();
+    const long after = bench::residentBytes();
+    if (before >= 0 && after >= 0) {
+      mib = double(after - before) / (1024.0 * 1024.0);
+    }
+    host.deinstantiate(id);
+    glFinish();
+  }
+  host.gl().resize(PluginHost::kWidth, PluginHost::kHeight);
+  return mib;
 }
 
 }  // namespace
@@ -190,12 +336,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "plumora_frame_bench: %s\n", b.host.error().c_str());
     return 1;
   }
-  if (!counterSeesModule(b.host)) {
+  if (!counterSeesModule(b.host, b.firstInstantiationMs)) {
     std::fprintf(stderr, "plumora_frame_bench: the allocation counter does not see the module\n");
     return 1;
   }
   b.instance = b.host.instantiate();
-  if (b.instance == 0 || !b.trivial.create()) {
+  if (b.instance == 0 || !b.trivial.create() || !b.show.prepare(b.host)) {
     std::fprintf(stderr, "plumora_frame_bench: instantiation or the trivial pass failed\n");
     return 1;
   }
@@ -224,6 +370,28 @@ int main(int argc, char** argv) {
   add(
       "SteadyFrame", "steady frame", [&b](benchmark::State& s) { b.steadyFrame(s); },
       kSteadyIterations, false);
+  for (int style = 0; style < b.host.styleCount(); ++style) {
+    std::string name = "SteadyStyle/";
+    for (char c : b.host.styleLabel(style)) {
+      name += c == ' ' ? '_' : c;
+    }
+    add(
+        name, "steady frame, \"" + b.host.styleLabel(style) + "\"",
+        [&b, style](benchmark::State& s) { b.steadyLook(s, style, nullptr); },
+        kStyleSteadyIterations, false);
+  }
+  for (const char* switchName : kSteadySwitches) {
+    std::string name = "SteadySwitch/";
+    for (const char* c = switchName; *c != '\0'; ++c) {
+      name += *c == ' ' ? '_' : *c;
+    }
+    add(
+        name, std::string("steady frame, \"") + switchName + "\" on",
+        [&b, switchName](benchmark::State& s) {
+          b.steadyLook(s, b.host.defaultStyle(), switchName);
+        },
+        kStyleSteadyIterations, false);
+  }
   add(
       "RebuildFrame", "rebuild frame", [&b](benchmark::State& s) { b.rebuildFrame(s); },
       kRebuildIterations, false);
@@ -244,8 +412,15 @@ int main(int argc, char** argv) {
       "FirstFrame", "first frame", [&b](benchmark::State& s) { b.firstFrame(s); },
       kFirstFrameIterations, true);
   add(
-      "Instantiation", "instantiation", [&b](benchmark::State& s) { b.instantiation(s); },
-      kInstantiationIterations, true);
+      "Instantiation", "instantiation beside a live instance",
+      [&b](benchmark::State& s) { b.instantiation(s); }, kInstantiationIterations, true);
+  add(
+      "StoredLookStart", "code 18 + first frame of a stored look",
+      [&b](benchmark::State& s) { b.storedLookStart(s); }, kStoredLookIterations, true);
+  benchmark::RegisterBenchmark("ScriptedShow", [&b](benchmark::State& s) { b.scriptedShow(s); })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->UseManualTime();
   benchmark::RegisterBenchmark("TrivialPass/after", trivialBody)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(0.5)
@@ -257,6 +432,24 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&table);
 
   table.print(stdout, {"TrivialPass/before", "TrivialPass/after"}, "SteadyFrame", rows);
+  const double trivialMs =
+      (table.milliseconds("TrivialPass/before") + table.milliseconds("TrivialPass/after")) / 2.0;
+  std::printf("%-44s %12.1f %12.1f   (one sample)\n", "instantiation, first in the process",
+              b.firstInstantiationMs, trivialMs > 0.0 ? b.firstInstantiationMs / trivialMs : 0.0);
+  if (!b.showFrames.empty()) {
+    bench::ShowScript::print(stdout, b.showFrames, trivialMs);
+  }
+  std::printf("\nresident memory one instance adds (textures included on a software renderer)\n");
+  for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+    const double mib = instanceMemoryMiB(b.host, width, height);
+    char label[64];
+    std::snprintf(label, sizeof label, "instance at %dx%d", width, height);
+    if (mib < 0.0) {
+      std::printf("%-44s %12s\n", label, "not measured");
+    } else {
+      std::printf("%-44s %9.1f MiB\n", label, mib);
+    }
+  }
   bool failed = false;
   if (b.steadyAllocations < 0) {
     std::printf("%-44s %12s\n", "heap allocations per steady frame", "not run");

@@ -47,9 +47,7 @@ bool PluginHost::open(const char* modulePath) {
   const float defaultValue = plugin.parameterDefault(styleIndex);
   for (std::uint32_t e = 0; e < count; ++e) {
     const char* label = plugin.elementName(styleIndex, e);
-    const std::uint64_t raw = plugin.elementValueRaw(styleIndex, e);
-    const float value = raw == FF_FAIL ? static_cast<float>(e)
-                                       : std::bit_cast<float>(static_cast<std::uint32_t>(raw));
+    const float value = optionValue(styleIndex, static_cast<int>(e));
     if (std::fabs(value - defaultValue) < 0.25f) {
       defaultStyleIndex = static_cast<int>(e);
     }
@@ -76,8 +74,19 @@ bool PluginHost::findParameter(const char* name, std::uint32_t& index) {
   return false;
 }
 
+float PluginHost::optionValue(std::uint32_t index, int element) const {
+  const std::uint64_t raw = plugin.elementValueRaw(index, static_cast<std::uint32_t>(element));
+  return raw == FF_FAIL ? static_cast<float>(element)
+                        : std::bit_cast<float>(static_cast<std::uint32_t>(raw));
+}
+
 std::uint64_t PluginHost::instantiate() {
-  const FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
+  return instantiate(kWidth, kHeight);
+}
+
+std::uint64_t PluginHost::instantiate(int width, int height) {
+  const FFGLViewportStruct viewport{0, 0, static_cast<std::uint32_t>(width),
+                                    static_cast<std::uint32_t>(height)};
   return plugin.instantiate(viewport);
 }
 
@@ -90,6 +99,19 @@ void PluginHost::deinstantiate(std::uint64_t instance) {
 void PluginHost::frame(std::uint64_t instance) {
   glViewport(0, 0, kWidth, kHeight);
   plugin.processFrame(instance, context.framebuffer());
+}
+
+void PluginHost::frameAtHostSize(std::uint64_t instance) {
+  glViewport(0, 0, context.width(), context.height());
+  plugin.processFrame(instance, context.framebuffer());
+}
+
+void PluginHost::setValue(std::uint64_t instance, std::uint32_t index, float value) {
+  plugin.setParameter(instance, index, value);
+}
+
+void PluginHost::setText(std::uint64_t instance, std::uint32_t index, const char* text) {
+  plugin.setParameterText(instance, index, text);
 }
 
 void PluginHost::setPositionX(std::uint64_t instance, float value) {

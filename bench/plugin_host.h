@@ -27,9 +27,14 @@ class PluginHost {
 
   // Code 18 at the full frame size; 0 on failure.
   std::uint64_t instantiate();
+  // Code 18 at width x height px (the host framebuffer must have been made that size with
+  // gl().resize); 0 on failure.
+  std::uint64_t instantiate(int width, int height);
   void deinstantiate(std::uint64_t instance);
   // Code 17 into the host framebuffer; the caller decides when to wait for the GPU.
   void frame(std::uint64_t instance);
+  // Code 17 with the host framebuffer's current size as the viewport.
+  void frameAtHostSize(std::uint64_t instance);
 
   void setPositionX(std::uint64_t instance, float value);
   void setStyle(std::uint64_t instance, int style);
@@ -41,6 +46,14 @@ class PluginHost {
   float positionXDefault() const { return positionXDefaultValue; }
   int styleCount() const { return static_cast<int>(styleLabels.size()); }
   const std::string& styleLabel(int style) const;
+
+  // Host index of the named parameter, looked up once (before timing); false with error() set.
+  bool parameterIndex(const char* name, std::uint32_t& index) { return findParameter(name, index); }
+  // The value code 8 sends for element `element` of an option parameter (code 36's answer, or the
+  // element number when the module answers failure).
+  float optionValue(std::uint32_t index, int element) const;
+  void setValue(std::uint64_t instance, std::uint32_t index, float value);
+  void setText(std::uint64_t instance, std::uint32_t index, const char* text);
   int defaultStyle() const { return defaultStyleIndex; }
 
   fx::host::HeadlessGl& gl() { return context; }
