@@ -101,8 +101,7 @@ ShowSummary ShowScript::summarise(const std::vector<ShowFrame>& frames) {
       summary.worstEvent = frame.event[0] != '\0' ? frame.event : "steady";
     }
   }
-  std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2),
-                   times.end());
+  std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
   summary.median = times[times.size() / 2];
   return summary;
 }
