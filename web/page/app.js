@@ -91,6 +91,19 @@ function setNote(topic, text) {
   note.hidden = notes.size === 0;
 }
 
+// The note under the title's lines (characters the face draws as "?", lines cut short); until the
+// panel exists, the page's note line says it.
+function showTextNote(text) {
+  const note = document.getElementById("text-note");
+  if (!note) {
+    setNote("text", text);
+    return;
+  }
+  setNote("text", "");
+  note.textContent = text;
+  note.hidden = !text;
+}
+
 // Counts the pictures of the last second and moves the preview's resolution when playing slowly.
 function measurePace(ms) {
   const last = pace.drawTimes[pace.drawTimes.length - 1];
@@ -607,12 +620,14 @@ function wire() {
 async function main() {
   const loading = $("loading");
   engine.onFontStatus = (text) => setNote("font", text);
+  engine.onTextNote = showTextNote;
   try {
     fitCanvas();
     await engine.start();
     noteRenderer();  // before the first picture: a software renderer starts the preview smaller
     await applyFragment(location.hash);
     controls = buildControls($("controls"), engine.params, engine, (i, v) => engine.set(i, v), commit);
+    showTextNote(engine.api.textNote());
     wire();
     commit();
     fitCanvas();

@@ -23,6 +23,7 @@ export function buildControls(container, params, engine, onSet, onCommit) {
   container.replaceChildren();
   const groups = new Map();
   const refreshers = [];
+  let lastTextRow = null;
   for (let i = 0; i < params.length; ++i) {
     const p = params[i];
     if (p.kind === "green" || p.kind === "blue") continue;
@@ -48,6 +49,7 @@ export function buildControls(container, params, engine, onSet, onCommit) {
       input.addEventListener("input", () => set(i, input.value));
       refreshers.push(() => { if (document.activeElement !== input) input.value = engine.value(i); });
       row.append(input);
+      lastTextRow = row;
     } else if (p.kind === "option") {
       const select = element("select", { id }, p.labels.map((l, at) => element("option", { value: at, textContent: l })));
       select.addEventListener("change", () => set(i, Number(select.value)));
@@ -94,6 +96,12 @@ export function buildControls(container, params, engine, onSet, onCommit) {
     }
     label.title = describe(p, driven);
     groups.get(groupName).append(row);
+  }
+  // Under the title's lines: what the face cannot draw and what the line cuts off (app.js fills it).
+  if (lastTextRow) {
+    const note = element("p", { id: "text-note", className: "text-note", hidden: true });
+    note.setAttribute("role", "status");
+    lastTextRow.after(note);
   }
   const refresh = () => refreshers.forEach((r) => r());
   refresh();

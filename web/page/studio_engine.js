@@ -22,6 +22,9 @@ export class StudioEngine {
     // Told the face's name while its files are on their way (null when done), and a sentence
     // when they could not be loaded.
     this.onFontStatus = () => {};
+    // Told, after every change of a title line or the face, what the page should say about the
+    // title's text: characters the face draws as "?", lines cut short ("" when nothing).
+    this.onTextNote = () => {};
   }
 
   // Loads the module and starts the effect. Rejects with a sentence for the user.
@@ -49,6 +52,7 @@ export class StudioEngine {
       number: api("studio_number", "number", ["number"]),
       text: api("studio_text", "string", ["number"]),
       setBeat: api("studio_set_beat", null, ["number", "number"]),
+      textNote: api("studio_text_note", "string", []),
       draw: api("studio_draw", "number", ["number", "number", "number"]),
       beginTake: api("studio_begin_take", "number", []),
       endTake: api("studio_end_take", null, []),
@@ -104,7 +108,11 @@ export class StudioEngine {
   async set(index, value) {
     const p = this.params[index];
     if (!p) return false;
-    if (p.kind === "text" || p.kind === "file") return this.api.setText(index, String(value)) === 0;
+    if (p.kind === "text" || p.kind === "file") {
+      const taken = this.api.setText(index, String(value)) === 0;
+      this.onTextNote(this.api.textNote());
+      return taken;
+    }
     if (index === this.fontParam.index) {
       const font = this.api.fontForValue(value);
       const name = this.fontParam.labels[font] || this.api.fontFileStem(font);
@@ -117,7 +125,9 @@ export class StudioEngine {
         return false;
       }
     }
-    return this.api.setNumber(index, value) === 0;
+    const taken = this.api.setNumber(index, value) === 0;
+    if (index === this.fontParam.index) this.onTextNote(this.api.textNote());
+    return taken;
   }
 
   // After the canvas's lost WebGL context came back: every GL object made again. Rejects with a

@@ -1,10 +1,16 @@
 #include "web/src/studio.h"
 
+#include <cstdint>
 #include <new>
+#include <vector>
 
 #include "effect/plumora.h"
 #include "shell/framework/effect_factory.h"
+#include "text/font_atlas.h"
 #include "text/font_table.h"
+#include "text/missing_glyphs.h"
+#include "text/text_layout.h"
+#include "text/utf8.h"
 #include "web/src/font_slots.h"
 
 namespace plumora::web {
@@ -121,6 +127,34 @@ bool Studio::drawFrame(int widthPx, int heightPx, double nowSeconds) {
   emscripten_webgl_make_context_current(context);
   pageSeconds = nowSeconds;
   return drawn().drawFrame(widthPx, heightPx, 0);
+}
+
+std::string Studio::textNote() const {
+  const fx::FxPlugin* effect = live.plugin();
+  const int lines[2] = {live.parameterIndex("Line 1"), live.parameterIndex("Line 2")};
+  const int fontParam = live.parameterIndex("Font");
+  if (effect == nullptr || lines[0] < 0 || lines[1] < 0 || fontParam < 0) return "";
+  std::string note;
+  const int font = fontIndexForValue(effect->paramValue(fontParam));
+  // A face whose files are still on their way has no glyphs yet: every letter would be listed.
+  if (fontSlotsFilled(font)) {
+    const std::string missing =
+        fx::missingGlyphText(fx::fontFaceOf(fx::fontDescriptor(font)), effect->paramText(lines[0]),
+                             effect->paramText(lines[1]));
+    if (!missing.empty()) {
+      note = "This face has no " + missing + ": drawn as \"?\".";
+    }
+  }
+  std::vector<std::uint32_t> codePoints;
+  for (int line = 0; line < 2; ++line) {
+    fx::decodeUtf8(codePoints, effect->paramText(lines[line]));
+    if (codePoints.size() > static_cast<std::size_t>(fx::kMaxLineCodePoints)) {
+      if (!note.empty()) note += ' ';
+      note += "Line " + std::to_string(line + 1) + " is cut after " +
+              std::to_string(fx::kMaxLineCodePoints) + " characters.";
+    }
+  }
+  return note;
 }
 
 }  // namespace plumora::web

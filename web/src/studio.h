@@ -6,6 +6,7 @@
 #include <emscripten/html5_webgl.h>
 
 #include <memory>
+#include <string>
 
 #include "shell/framework/embedded_instance.h"
 
@@ -58,6 +59,10 @@ class Studio {
 
   SetStatus setNumber(int index, float value);
   SetStatus setText(int index, const char* utf8);
+  // What the page says beside the title's text fields: the characters of the two lines the current
+  // face draws as "?" (once its files are in place) and the lines longer than a title line takes;
+  // empty when neither.
+  std::string textNote() const;
   // The host's tempo and bar phase for the next frame (values the clock ignores are ignored).
   void setBeat(float bpm, float barPhase);
 

@@ -82,6 +82,11 @@ EMSCRIPTEN_KEEPALIVE const char* studio_text(int index) {
                                                                    : std::string());
 }
 
+// The note beside the title's text fields (see Studio::textNote); empty when there is none.
+EMSCRIPTEN_KEEPALIVE const char* studio_text_note() {
+  return keep(studio().textNote());
+}
+
 EMSCRIPTEN_KEEPALIVE void studio_set_beat(float bpm, float barPhase) {
   studio().setBeat(bpm, barPhase);
 }
