@@ -304,6 +304,26 @@ class StudioInBrowser(unittest.TestCase):
         self.assertEqual(state["frame"], "window")
         self.open_page("")
 
+    def test_the_title_note_names_what_the_face_cannot_draw_and_cuts(self):
+        long_line = "NO REWARD " * 7  # 70 characters, the title takes 64
+        cases = (
+            # link, what the note under the title's lines must say, what it must not
+            ({"Line 1": "КИЇВ ŁÓDŹ", "Font": "Anton", "Line 2": long_line},
+             ["К", "И", "Ї", "В", "Line 2 is cut after 64"], ["Ł", "Line 1"]),
+            ({"Line 1": "КИЇВ ŁÓDŹ", "Font": "Inter Bold"}, [], ["К", "cut"]),
+        )
+        b = self.browser
+        for settings, says, never in cases:
+            with self.subTest(settings=settings):
+                self.open_page("#" + urllib.parse.urlencode(settings, quote_via=urllib.parse.quote))
+                note = b.evaluate("""(() => { const n = document.getElementById('text-note');
+                    return n && !n.hidden ? n.textContent : ''; })()""")
+                for text in says:
+                    self.assertIn(text, note)
+                for text in never:
+                    self.assertNotIn(text, note)
+        self.open_page("")
+
     def test_undo_steps_back_over_a_change_a_reset_and_an_opened_link(self):
         b = self.browser
         read = """(() => { const e = window.studio.engine;
