@@ -14,6 +14,7 @@
   X(void, glActiveTexture, (GLenum texture), (texture), )                                     \
   X(void, glBindBuffer, (GLenum target, GLuint buffer), (target, buffer), )                   \
   X(void, glBindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer), )    \
+  X(void, glBindSampler, (GLuint unit, GLuint sampler), (unit, sampler), )                    \
   X(void, glBindVertexArray, (GLuint array), (array), )                                       \
   X(void, glBlendEquation, (GLenum mode), (mode), )                                           \
   X(GLenum, glCheckFramebufferStatus, (GLenum target), (target), 0)                           \
