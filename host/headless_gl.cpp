@@ -31,6 +31,10 @@ bool HeadlessGl::create(int width, int height) {
     destroy();
     return false;
   }
+  // A context made for a window starts with the window's scissor box, a surfaceless one with an
+  // empty box: every host context starts with the empty box, the one the state check expects
+  // unless a caller sets its own.
+  glScissor(0, 0, 0, 0);
   return true;
 }
 
