@@ -5,9 +5,9 @@
 // automated, the first frame after switching to each style, the first frame of an instance,
 // instantiation (the first in the process and one beside a live instance), instantiation and first
 // frame of a stored look as one figure, a scripted show of two layers (median and worst frame),
-// and each instance's memory at 1080p and 4K. glFinish ends every timed step, so the times are
-// the renderer's work, not command submission. A steady frame must allocate nothing on the heap;
-// the run fails when it does.
+// and the heap each instance holds at 1080p and 4K. glFinish ends every timed step, so the times
+// are the renderer's work, not command submission. A steady frame must allocate nothing on the
+// heap; the run fails when it does.
 #include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES
@@ -298,25 +298,27 @@ bool counterSeesModule(PluginHost& host, double& firstMs) {
   return probe != 0 && allocations > 0;
 }
 
-// Resident memory an instance adds once it has drawn a few frames at width x height, in MiB; the
-// host framebuffer is made that size first and put back afterwards. Negative when not measured.
-double instanceMemoryMiB(PluginHost& host, int width, int height) {
+// Heap bytes an instance holds once it has drawn a few frames at width x height, in MiB; the host
+// framebuffer is made that size first and put back afterwards. Negative with `why` set when not
+// measured.
+double instanceMemoryMiB(PluginHost& host, int width, int height, const char*& why) {
+  why = "";
   if (!host.gl().resize(width, height)) {
+    why = "host framebuffer not made";
     return -1.0;
   }
   glFinish();
-  const long before = bench::residentBytes();
+  const long before = bench::heapInUseBytes();
   const std::uint64_t id = host.instantiate(width, height);
   double mib = -1.0;
-  if (id != 0) {
+  if (id == 0) {
+    why = "instantiation failed";
+  } else {
     for (int i = 0; i < kWarmFrames; ++i) {
       host.frameAtHostSize(id);
     }
     glFinish();
-    const long after = bench::residentBytes();
-    if (before >= 0 && after >= 0) {
-      mib = double(after - before) / (1024.0 * 1024.0);
-    }
+    mib = double(bench::heapInUseBytes() - before) / (1024.0 * 1024.0);
     host.deinstantiate(id);
     glFinish();
   }
@@ -439,13 +441,14 @@ int main(int argc, char** argv) {
   if (!b.showFrames.empty()) {
     bench::ShowScript::print(stdout, b.showFrames, trivialMs);
   }
-  std::printf("\nresident memory one instance adds (textures included on a software renderer)\n");
+  std::printf("\nheap one instance holds (textures included on a software renderer)\n");
   for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
-    const double mib = instanceMemoryMiB(b.host, width, height);
+    const char* why = "";
+    const double mib = instanceMemoryMiB(b.host, width, height, why);
     char label[64];
     std::snprintf(label, sizeof label, "instance at %dx%d", width, height);
     if (mib < 0.0) {
-      std::printf("%-44s %12s\n", label, "not measured");
+      std::printf("%-44s not measured: %s\n", label, why);
     } else {
       std::printf("%-44s %9.1f MiB\n", label, mib);
     }

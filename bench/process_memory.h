@@ -1,11 +1,13 @@
-// The process's resident memory. On Mesa's software renderer textures and render targets live in
-// the process's own memory, so the growth of an instance's footprint shows its GL texture bytes
-// as well as its CPU-side data.
+// The process's memory. On Mesa's software renderer textures and render targets live in the
+// process's own heap, so an instance's share of it shows its GL texture bytes as well as its
+// CPU-side data.
 #pragma once
 
 namespace bench {
 
-// Resident set size in bytes (Linux /proc/self/statm), or -1 when it cannot be read.
-long residentBytes();
+// Heap bytes in use (glibc's count, mapped chunks included). Mesa's software renderer allocates
+// textures there, so an instance's share of it is its texture bytes and its CPU-side data; unlike
+// the resident size it does not hide what the allocator reuses from freed memory.
+long heapInUseBytes();
 
 }  // namespace bench
