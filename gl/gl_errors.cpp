@@ -15,7 +15,7 @@ void drain() {
   }
 }
 
-// Makes the context record `code` through a call that the specification rejects before it
+// Makes the context record `code` through a call that GL rejects before it
 // changes anything.
 void raise(GLenum code) {
   switch (code) {
