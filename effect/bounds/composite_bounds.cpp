@@ -177,6 +177,19 @@ float tallestLocalHeight(const InkReach& ink) {
   return h;
 }
 
+// Beyond the bottom and top edges of the fields (the frame's, or where the fields end after the
+// title moved by shiftY) the ink field reads the fields' edge row, and only the distances that
+// point away from the letters grow: rising ink's above, falling ink's below. So rising ink that
+// can show on the bottom edge row repeats below it in its columns without end, and falling ink
+// on the top edge row above it; a copy looking there, or a moved title, draws that. Widens rows
+// (frame heights of field points) accordingly.
+void extendPastFieldEdges(Box& rows, const InkReach& ink, float shiftY) {
+  constexpr float kWithoutEnd = 1.0e4f;
+  if (rows.empty) return;
+  if (ink.rise && rows.y0 <= std::max(shiftY, 0.0f)) rows.y0 = -kWithoutEnd;
+  if (ink.fall && rows.y1 >= std::min(1.0f + shiftY, 1.0f)) rows.y1 = kWithoutEnd;
+}
+
 // Returns the box of the points where the ink field (letters, tongues, droplets) can come within
 // `margin` frame heights of showing, for a field evaluated at those points, without the column
 // profile: for the copies, whose field points the profile is not read at.
@@ -210,6 +223,7 @@ Box fieldBox(const MainUniforms& u, const Box& glyphs, float margin) {
     b.y0 -= reach.up;
     b.y1 += reach.back;
   }
+  extendPastFieldEdges(b, ink, u.fieldShift[1]);
   return b;
 }
 
@@ -272,6 +286,7 @@ Box titleColumn(const MainUniforms& u, const Quads& quads, const InkReach& ink, 
       rows.add(Box{x0, q.y0 - fall.up + side - grow, x1, q.y1 + fall.back + grow, false});
     }
   }
+  extendPastFieldEdges(rows, ink, u.fieldShift[1]);
   return rows;
 }
 

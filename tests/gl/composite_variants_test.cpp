@@ -2,8 +2,9 @@
 // around the region where ink can show and the full program under scissors on its columns — gives
 // the very pixels of the general program drawn over the whole frame, in every style, for the
 // copies (mirror, ghost, contour lines), both ink directions, strong ink, a title at the frame's
-// edges and column profiles of several moments. Also: the general program draws until a variant is
-// ready, the paper is baked once per seed, and instantiation readies the first frame.
+// edges or cut by them and column profiles of several moments. Also: the general program draws
+// until a variant is ready, the paper is baked once per seed, and instantiation readies the first
+// frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -207,6 +208,44 @@ TEST_F(CompositeVariantsTest, FastCompositeEqualsTheGeneralProgramInEveryLookAnd
     EXPECT_EQ(compare(u, what), 0) << what;
     skipping += regionArea(lastRegion) < kW * kH ? 1 : 0;
   }
+  // A big title cut by the frame's bottom (top) edge: the field repeats the edge row's ink beyond
+  // the frame, where the mirror and ghost copies (below it, rising ink) and the contour copy
+  // (above it, falling ink) look. One glyph, placed off centre, so that the columns it mirrors to
+  // end below the frame's top.
+  struct EdgeCase {
+    const char* what;
+    float positionY;
+    void (*apply)(MainUniforms&);
+  };
+  const EdgeCase edgeCases[] = {
+      {"cut by the bottom edge, mirror", 0.0f,
+       [](MainUniforms& u) { u.mirror = 1, u.mirrorAxis = 0.22f; }},
+      {"cut by the bottom edge, outline and mirror", 0.0f,
+       [](MainUniforms& u) { u.outline = 1, u.mirror = 1, u.mirrorAxis = 0.22f; }},
+      {"cut by the bottom edge, ghost", 0.0f, [](MainUniforms& u) { u.ghost = 0.35f; }},
+      {"cut by the top edge, falling, contour lines", 1.0f,
+       [](MainUniforms& u) { u.dir = 1, u.contourOn = 1, u.contours = 1.0f; }},
+  };
+  ASSERT_EQ(effect.setTextParameter(Plumora::kLine1, "\xC3"), 0u);  // drawn as the missing glyph
+  ASSERT_EQ(effect.setTextParameter(Plumora::kLine2, ""), 0u);
+  set(Plumora::kSize, 0.35f);
+  set(Plumora::kPositionX, 0.62f);
+  set(Plumora::kSplashHeight, 0.63f);
+  set(Plumora::kReveal, 0.53f);
+  set(Plumora::kStyle, 1.0f);
+  for (const EdgeCase& c : edgeCases) {
+    set(Plumora::kPositionY, c.positionY);
+    frame();
+    if (HasFatalFailure()) return;
+    MainUniforms u = currentUniforms(6.47);
+    c.apply(u);
+    EXPECT_EQ(compare(u, c.what), 0) << c.what;
+  }
+  set(Plumora::kSize, 0.13f);
+  set(Plumora::kReveal, 1.0f);
+  ASSERT_EQ(effect.setTextParameter(Plumora::kLine1, "HIGH RISK"), 0u);
+  ASSERT_EQ(effect.setTextParameter(Plumora::kLine2, "NO REWARD"), 0u);
+
   // The column profile moves with time, and with it the height each column's ink reaches: the
   // default look at other moments, the last after the clock's first wraps.
   set(Plumora::kPositionX, 0.5f);
