@@ -1,7 +1,9 @@
 // FastPathCheck: the fast composite against the general program on sampled soak frames.
 #include "tools/soak/fast_path_check.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "effect/bounds/composite_bounds.h"
@@ -95,6 +97,39 @@ void drawComposite(Plumora& effect, fx::RenderTarget& picture, const MainUniform
   gl.endFrame();
 }
 
+// Says how the two composites differ and prints the parameters as plumora-render --set
+// arguments, so the frame can be drawn again.
+void reportDifference(const fx::host::PluginModule& module, std::uint64_t instance, long frame,
+                      int width, int height, const FastPathCheck::State& s) {
+  long pixels = 0;
+  int largest = 0;
+  for (std::size_t i = 0; i < s.general.size(); i += 4) {
+    int d = 0;
+    for (std::size_t c = 0; c < 4; ++c) {
+      d = std::max(d,
+                   std::abs(static_cast<int>(s.general[i + c]) - static_cast<int>(s.fast[i + c])));
+    }
+    pixels += d > 0 ? 1 : 0;
+    largest = std::max(largest, d);
+  }
+  std::fprintf(stderr,
+               "frame %ld (%dx%d): the fast composite differs from the general program in %ld px "
+               "(largest difference %d/255); clock %.6f s; parameters:\n ",
+               frame, width, height, pixels, largest, static_cast<double>(frame) / 60.0);
+  const auto count = static_cast<std::uint32_t>(module.parameterCount());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const char* name = module.parameterName(i);
+    if (module.parameterType(i) == FF_TYPE_TEXT) {
+      const char* text = module.getParameterText(instance, i);
+      std::fprintf(stderr, " --set \"%s=%s\"", name, text != nullptr ? text : "");
+    } else {
+      std::fprintf(stderr, " --set \"%s=%.9g\"", name,
+                   static_cast<double>(module.getParameter(instance, i)));
+    }
+  }
+  std::fprintf(stderr, "\n");
+}
+
 }  // namespace
 
 void FastPathCheck::sample(const fx::host::PluginModule& module, std::uint64_t instance, long frame,
@@ -102,8 +137,10 @@ void FastPathCheck::sample(const fx::host::PluginModule& module, std::uint64_t i
   State& s = *state;
   if (s.failed || frame % every != 0 || width < 16 || height < 16) return;
   GLint framebuffer = 0;
+  GLint vertexArray = 0;
   GLint viewport[4] = {};
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
   glGetIntegerv(GL_VIEWPORT, viewport);
   if (!s.ready) {
     s.failed = !fx::ensureGlLoaded() || !s.effect.glState.createVertexArray() ||
@@ -134,11 +171,12 @@ void FastPathCheck::sample(const fx::host::PluginModule& module, std::uint64_t i
     drawComposite(s.effect, s.picture, u, width, height, false, s.general);
     drawComposite(s.effect, s.picture, u, width, height, true, s.fast);
     ++checked;
-    if (s.general != s.fast && ++differing <= 10) {
-      std::fprintf(stderr, "frame %ld: the fast composite differs from the general program\n",
-                   frame);
-    }
+    if (s.general != s.fast && ++differing <= 10)
+      reportDifference(module, instance, frame, width, height, s);
   }
+  // Making the check's own resources ends with the default vertex array bound, as a plug-in's
+  // start does; the soak's host has its own.
+  fx::glBindVertexArray(static_cast<GLuint>(vertexArray));
   fx::glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }

@@ -31,8 +31,9 @@ class FastPathCheck {
   long checkedFrames() const { return checked; }
   long differingFrames() const { return differing; }
 
- private:
   struct State;
+
+ private:
   std::unique_ptr<State> state;
   long checked = 0;
   long differing = 0;
