@@ -187,11 +187,33 @@ INK_FN float mirrorFieldY(float y, float axis) {
 }
 
 // --- neon glow ----------------------------------------------------------------------------------
-// The glow is drawn into a target kGlowDownscale times smaller than the frame (at least
-// kGlowLeastTexels a side) and blurred there with a Gaussian of kGlowSigmaPerLinePx texels per
-// frame px of line width, over at most kGlowTapsPerSigma sigmas and kGlowMostTaps taps a side.
-INK_CONST int kGlowDownscale = 4;
+// The glow is drawn into a target of kGlowRows rows at every frame size, so its texel is a fixed
+// share of the frame height (four pixels at 1080 rows) and a look set up at one output size glows
+// the same at every other: the lines, the blur and its gain all scale with the frame. (A 4K frame
+// draws a sixteenth of the source texels a frame-relative quarter size would; a frame under
+// kGlowRows rows draws more than its own pixels, few in all.) The Gaussian's sigma is kGlowSigmaPerLinePx frame px per frame px of line width,
+// over at most kGlowTapsPerSigma sigmas and kGlowMostTaps taps a side.
+INK_CONST int kGlowRows = 270;
 INK_CONST int kGlowLeastTexels = 16;
-INK_CONST float kGlowSigmaPerLinePx = 2.0f;
+INK_CONST float kGlowSigmaPerLinePx = 8.0f;
 INK_CONST float kGlowTapsPerSigma = 3.0f;
 INK_CONST int kGlowMostTaps = 32;
+// The blurred glow's gain per texel of sigma (at kGlowRows rows).
+INK_CONST float kGlowGain = 1.42f;
+// The glow source holds a field's texel width at most this many texels: steep tongue edges keep
+// their lines, a field's jump between two texels draws none.
+INK_CONST float kGlowAaMostTexels = 8.0f;
+
+// The width of the title's lines, frame px, for "Line Width" lineWidth in a frame frameH px high,
+// before the composite's floor of one pixel: the glow follows this, so a line held at 1 px on a
+// small frame does not glow wider than the same line on a large one.
+INK_FN float lineWidthPx(float lineWidth, float frameH) {
+  return (4.0f * lineWidth + 1.0f) * frameH / 1080.0f;
+}
+
+// Columns of the glow target (of kGlowRows rows) for a frame frameW x frameH px: square texels, at
+// most four a frame pixel however narrow the frame.
+INK_FN int glowColumns(int frameW, int frameH) {
+  return max(min((frameW * kGlowRows + frameH / 2) / max(frameH, 1), max(frameW, 1) * 4),
+             kGlowLeastTexels);
+}

@@ -1,7 +1,7 @@
 #version 410 core
 //#include geometry
 // ink_glow: one direction of a separable Gaussian blur of the neon glow source (the title's lines
-// drawn by ink_main into a quarter-size target), premultiplied RGBA.
+// drawn by ink_main into a target of kGlowRows rows), premultiplied RGBA.
 // Uniforms: uSrc (the texture to blur), uTexel (one texel along the blur direction, in texture
 // coordinates), uSigma (the Gaussian's standard deviation in texels), uGain (scales the result).
 // Drawn as a full-screen triangle into a target of the source's size; linear filtering, clamped

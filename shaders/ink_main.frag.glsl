@@ -349,13 +349,19 @@ vec4 fillInk(Ink k, vec4 o, float alpha) {
   return o;
 }
 
-// Returns the coverage of a line px frame pixels wide along the zero line of F in the quarter-size
-// glow target. The width of a target texel is not clamped as in aaWidth: a line thinner than a
-// texel still lands in the texel it crosses, with its soft edge 1.2 texels wide.
+// Returns the coverage of a line px frame pixels wide along the zero line of F in the glow target,
+// whose texel is a fixed share of the frame height (the derivative of vUV.y across a texel), so the
+// source is the same picture at every frame size. The line is box-filtered over a texel: a line
+// thinner than a texel lands in the texels it crosses with its own area, never a whole texel's,
+// so a smaller target does not make it glow brighter. As in aaWidth, the width of a texel of F is
+// held between kAaLeastPx and kGlowAaMostTexels texels: where a field jumps between neighbouring
+// texels (a droplet's cell edge, the end of the letters' flood), the jump would otherwise read as
+// a line there and glow as a blob with no line near it.
 float glowStroke(float F, float px) {
-  float texelW = max(fwidth(F), 1e-7);
-  float halfWidth = 0.5 / float(kGlowDownscale) * px;  // target texels
-  return 1.0 - smoothstep(halfWidth - kStrokeSoftPx, halfWidth + kStrokeSoftPx, abs(F) / texelW);
+  float texelH = abs(dFdy(vUV.y));  // frame heights per glow texel
+  float texelW = clamp(fwidth(F), kAaLeastPx * texelH, kGlowAaMostTexels * texelH);
+  float width = px * uPxH / texelH;  // target texels
+  return clamp(0.5 + 0.5 * width - abs(F) / texelW, 0.0, min(width, 1.0));
 }
 
 // Returns the glow source: the title's letter and ink outlines, premultiplied, in the glow colour of

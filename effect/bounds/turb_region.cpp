@@ -29,15 +29,16 @@ TexelRect turbulenceSampledTexels(const MainUniforms& u, int turbW, int turbH,
   if (u.dir == 3 || !(height >= 0.8f * ink::kLeastInkHeight)) return r;
 
   // Helper invocations of the 2x2 pixel quads along the frame's edges read just beyond it: two
-  // pixels of the frame, and two of the smaller neon glow source.
+  // pixels of the frame, and two texels of the neon glow source (uv).
   float my = 2.0f * u.pxH;
+  float mx = my / std::max(u.aspect, 1e-6f);
   if (u.neonGlow == 1) {
     const float frameH = 1.0f / std::max(u.pxH, 1e-6f);
-    const float glowH = std::max(std::floor(frameH / static_cast<float>(ink::kGlowDownscale)),
-                                 static_cast<float>(ink::kGlowLeastTexels));
-    my += 2.0f / glowH;
+    const int frameW = static_cast<int>(std::lround(frameH * u.aspect));
+    my += 2.0f / static_cast<float>(ink::kGlowRows);
+    mx +=
+        2.0f / static_cast<float>(ink::glowColumns(frameW, static_cast<int>(std::lround(frameH))));
   }
-  const float mx = my / std::max(u.aspect, 1e-6f);
   const FrameArea a{area.x0 - mx, area.y0 - my, area.x1 + mx, area.y1 + my};
 
   // Frame-area rectangles (x0, y0, x1, y1) at which the composite reads the ink field.

@@ -5,6 +5,7 @@
 
 #include "effect/look/resolved_look.h"
 #include "platform/ffgl_types.h"
+#include "shaders/geometry.h"
 
 namespace plumora {
 
@@ -147,7 +148,7 @@ MainUniforms mainUniforms(const PlumoraParams& params, const ResolvedLook& look,
   u.gloss = look.gloss;
   u.ghost = look.ghost;
   u.pulse = clock.envelope * params.beatPulse;
-  u.linePx = std::max(1.0f, (4.0f * params.lineWidth + 1.0f) * height / 1080.0f);
+  u.linePx = std::max(1.0f, ink::lineWidthPx(params.lineWidth, height));
   u.transparent = look.transparent ? 1 : 0;
   copyColor(u.colors[0], look.bg);
   copyColor(u.colors[1], look.text1);

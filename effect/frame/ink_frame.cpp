@@ -113,9 +113,9 @@ void unbindCompositeTextures(fx::GlState& gl) {
 
 bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgram& inkGlow,
                     fx::RenderTarget& glowA, fx::RenderTarget& glowB, int frameW, int frameH,
-                    const MainUniforms& u) {
-  const int w = std::max(frameW / ink::kGlowDownscale, ink::kGlowLeastTexels);
-  const int h = std::max(frameH / ink::kGlowDownscale, ink::kGlowLeastTexels);
+                    const MainUniforms& u, float lineWidthPx) {
+  const int w = ink::glowColumns(frameW, frameH);
+  const int h = ink::kGlowRows;
   ensureTargetAs(glowA, &InkResources::glowA, w, h);
   ensureTargetAs(glowB, &InkResources::glowB, w, h);
   if (glowA.empty() || glowB.empty()) return false;
@@ -125,9 +125,17 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
   setInt(inkMain, "uGlowPass", 1);
   gl.drawFullscreen();
 
-  // Sigma: 8 line widths of the frame, in quarter-size texels. The gain brings a line's blurred
-  // peak back to about its own coverage.
-  const float sigma = ink::kGlowSigmaPerLinePx * u.linePx;
+  // Sigma follows the line width, which follows the frame height; in texels of a target whose
+  // rows are a fixed share of the frame it is then the same at every size. The source holds each
+  // line's own area (glowStroke), so the gain brings a line's blurred peak back to about its
+  // coverage at any target size: kGlowGain sigma texels at kGlowRows rows, less where the
+  // composite widened the line to its 1 px floor.
+  const float frameRows = static_cast<float>(std::max(frameH, 1));
+  const float widthPx = std::max(lineWidthPx, 1e-3f);
+  const float sigmaPx = ink::kGlowSigmaPerLinePx * widthPx;
+  const float sigma = sigmaPx * static_cast<float>(h) / frameRows;
+  const float gain = ink::kGlowGain * sigmaPx * static_cast<float>(ink::kGlowRows) / frameRows *
+                     (widthPx / std::max(u.linePx, widthPx));
   inkGlow.use();
   setInt(inkGlow, "uSrc", 5);
   setFloat(inkGlow, "uSigma", sigma);
@@ -141,7 +149,7 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
   gl.bindTarget(glowA);
   gl.bindTexture(5, glowB.color.name);
   setVec2(inkGlow, "uTexel", down);
-  setFloat(inkGlow, "uGain", 1.25f * sigma);
+  setFloat(inkGlow, "uGain", gain);
   gl.drawFullscreen();
   gl.bindTexture(5, glowA.color.name);
   return true;
@@ -335,7 +343,8 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
   bindCompositeTextures(gl, res, 0, paper ? res.paper.color.name : 0);
   if (main.neonGlow == 1) {
     renderNeonGlow(gl, res.mainVariants.programFor(glowSourceLayers(main), res.inkMain),
-                   res.inkGlow, res.glowA, res.glowB, sizes.width, sizes.height, main);
+                   res.inkGlow, res.glowA, res.glowB, sizes.width, sizes.height, main,
+                   ink::lineWidthPx(params.lineWidth, static_cast<float>(sizes.height)));
   }
 
   // Composite: blending off, so every pixel of the viewport is replaced.

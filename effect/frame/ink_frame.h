@@ -57,13 +57,15 @@ void bindCompositeTextures(fx::GlState& gl, const InkResources& res, GLuint glow
 // unit 0 keeps the letter distance field until endFrame.
 void unbindCompositeTextures(fx::GlState& gl);
 
-// Draws the neon style's glow: the title's lines by inkMain (its glow pass) into glowA at a quarter
-// of the frame size, then the inkGlow blur across into glowB and down back into glowA, which it
-// leaves bound to unit 5 for the composite. Needs the field textures on units 0 to 4 and blending
-// off; the targets are made on first use. Returns false, drawing nothing, when one cannot be made.
+// Draws the neon style's glow: the title's lines by inkMain (its glow pass) into glowA, whose
+// texel is a fixed share of the frame height (ink::kGlowRows, glowColumns), then the inkGlow blur
+// across into glowB and down back into glowA, which it leaves bound to unit 5 for the composite.
+// Needs the field textures on units 0 to 4 and blending off; the targets are made on first use.
+// lineWidthPx is the lines' width before the composite's 1 px floor (ink::lineWidthPx), which the
+// glow's size and strength follow. Returns false, drawing nothing, when a target cannot be made.
 bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgram& inkGlow,
                     fx::RenderTarget& glowA, fx::RenderTarget& glowB, int frameW, int frameH,
-                    const MainUniforms& u);
+                    const MainUniforms& u, float lineWidthPx);
 
 // Bakes the paper texture (R32F, frame size) with inkPaper into `paper` when the target is new or
 // the seed moved from bakedSeed (then updated); false when the target cannot be made. Returns

@@ -91,7 +91,7 @@ inline constexpr InkProgram kInkPrograms[] = {
 enum class TargetSize {
   kMask,          // the coverage mask's (inkSizes maskW x maskH)
   kTurbulence,    // the turbulence texture's (turbW x turbH)
-  kQuarterFrame,  // a quarter of the frame each way, at least 16 x 16
+  kQuarterFrame,  // the glow's: ink::kGlowRows rows (a quarter of the frame at 1080 rows)
   kFrame,         // the frame's
 };
 

@@ -279,7 +279,7 @@ class InkPassFixture : public ::testing::Test {
     gl.bindTexture(3, turbulence.color.name);
     gl.bindTexture(4, open.name);
     if (u.neonGlow == 1) {
-      EXPECT_TRUE(renderNeonGlow(gl, mainProgram, glowProgram, glowA, glowB, kW, kH, u));
+      EXPECT_TRUE(renderNeonGlow(gl, mainProgram, glowProgram, glowA, glowB, kW, kH, u, u.linePx));
       gl.bindHost(kW, kH);
     }
     mainProgram.use();
