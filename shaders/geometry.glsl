@@ -21,7 +21,7 @@
 // CPU's regions small, where the noise's own bound would triple the ink's reach.
 INK_CONST float kTurbulenceLimit = 6.0f;
 // How far the turbulence moves the column the lean is read at: frame heights per unit of the sum
-// of the rising and falling Line 1 channels.
+// of the rising and falling Line 1 channels, at the reference cap height (scaled with the ink).
 INK_CONST float kWobble = 0.006f;
 
 // --- lattice period -----------------------------------------------------------------------------
@@ -51,7 +51,8 @@ INK_FN float hash11(float p) {
 // Below this full ink height the composite draws no ink at all.
 INK_CONST float kLeastInkHeight = 0.0005f;
 
-// The full ink height: "Splash Height" (frame heights), the reveal and the beat pulse.
+// The full ink height: "Splash Height" (frame heights, scaled with the drawn letters), the reveal
+// and the beat pulse.
 INK_FN float inkHeight(float splash, float reveal, float pulse) {
   return splash * reveal * (1.0f + 0.4f * pulse);
 }
@@ -118,7 +119,7 @@ INK_FN float seedCost(float beyond, float maskH) {
 }
 
 // --- droplets -----------------------------------------------------------------------------------
-INK_CONST float kDropCell = 1.0f / 70.0f;  // droplet cell, frame heights
+INK_CONST float kDropCell = 1.0f / 70.0f;  // droplet cell, frame heights at the reference cap
 INK_CONST float kDropScroll = 26.0f;       // cells per second the droplets scroll with the ink
 INK_CONST float kDropLeastChance = 0.01f;  // a cell below this chance has no droplet
 
