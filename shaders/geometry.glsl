@@ -57,6 +57,18 @@ INK_FN float inkHeight(float splash, float reveal, float pulse) {
   return splash * reveal * (1.0f + 0.4f * pulse);
 }
 
+// The gaps between the tongues cut into the letters at most (kTurbulenceLimit - uGapT) / 4 cap
+// heights deep (uErode is 4 uL per cap height). Under ink shorter than kGapFullInk cap heights
+// they cut in proportion to it, so letters growing ink from a Reveal of 0 lose no more than the
+// ink that appears; a full Reveal cuts the whole depth whatever the ink (a low "Splash Height"
+// keeps its gaps).
+INK_CONST float kGapFullInk = 1.25f;
+// The share of their depth (0..1) the gaps cut, for the full ink height inkH, the reveal and the
+// cap height capH of the point's line (frame heights).
+INK_FN float gapShare(float inkH, float reveal, float capH) {
+  return min(1.0f, max(reveal, inkH / (kGapFullInk * capH)));
+}
+
 // The field of a tongue, frame heights, > 0 inside: turbulence turb, plus the body term that
 // falls with the reach over the local ink height (reachRel), less the threshold, scaled by l.
 INK_FN float tongueField(float turb, float body, float reachRel, float thresh, float l) {

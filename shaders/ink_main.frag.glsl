@@ -236,13 +236,15 @@ Ink field(vec2 uv) {
 
   // Reach in local ink heights (inkH1, inkH2: how high this column's ink of each line rises).
   float reachRelMin = 1e9;
+  // The gaps' weight, uL where they cut their whole depth.
+  float gapL = uL * gapShare(inkH, uReveal, capH);
 #if PLUMORA_RISE
   if (uDir == 0 || uDir == 2) {
     float reachRel1 = reach.r / localHeight(0, inkH, P.x);
     float reachRel2 = reach.g / localHeight(1, inkH, P.x);
     k.ink1 = max(k.ink1, tongueField(turb.r, uBody, reachRel1, uThresh, uL));
     k.ink2 = max(k.ink2, tongueField(turb.g, uBody, reachRel2, uThresh, uL));
-    float gap = ((lidLine2 ? turb.g : turb.r) + uGapT) * uL + depth.r * uErode;
+    float gap = ((lidLine2 ? turb.g : turb.r) + uGapT) * gapL + depth.r * uErode;
     k.letters = mix(min(k.letters, gap), k.letters, keep);
     reachRelMin = min(reachRel1, reachRel2);
   }
@@ -253,7 +255,7 @@ Ink field(vec2 uv) {
     float reachRel2 = reach.a / localHeight(3, inkH, P.x);
     k.ink1 = max(k.ink1, tongueField(turb.b, uBody, reachRel1, uThresh, uL));
     k.ink2 = max(k.ink2, tongueField(turb.a, uBody, reachRel2, uThresh, uL));
-    float gap = ((lidLine2 ? turb.a : turb.b) + uGapT) * uL + depth.g * uErode;
+    float gap = ((lidLine2 ? turb.a : turb.b) + uGapT) * gapL + depth.g * uErode;
     k.letters = mix(min(k.letters, gap), k.letters, keep);
     reachRelMin = min(reachRelMin, min(reachRel1, reachRel2));
   }
