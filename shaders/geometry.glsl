@@ -21,7 +21,7 @@
 // CPU's regions small, where the noise's own bound would triple the ink's reach.
 INK_CONST float kTurbulenceLimit = 6.0f;
 // How far the turbulence moves the column the lean is read at: frame heights per unit of the sum
-// of the rising and falling Line 1 channels.
+// of the rising and falling Line 1 channels, at the reference cap height (scaled with the ink).
 INK_CONST float kWobble = 0.006f;
 
 // --- lattice period -----------------------------------------------------------------------------
@@ -51,9 +51,22 @@ INK_FN float hash11(float p) {
 // Below this full ink height the composite draws no ink at all.
 INK_CONST float kLeastInkHeight = 0.0005f;
 
-// The full ink height: "Splash Height" (frame heights), the reveal and the beat pulse.
+// The full ink height: "Splash Height" (frame heights, scaled with the drawn letters), the reveal
+// and the beat pulse.
 INK_FN float inkHeight(float splash, float reveal, float pulse) {
   return splash * reveal * (1.0f + 0.4f * pulse);
+}
+
+// The gaps between the tongues cut into the letters at most (kTurbulenceLimit - uGapT) / 4 cap
+// heights deep (uErode is 4 uL per cap height). Under ink shorter than kGapFullInk cap heights
+// they cut in proportion to it, so letters growing ink from a Reveal of 0 lose no more than the
+// ink that appears; a full Reveal cuts the whole depth whatever the ink (a low "Splash Height"
+// keeps its gaps).
+INK_CONST float kGapFullInk = 1.25f;
+// The share of their depth (0..1) the gaps cut, for the full ink height inkH, the reveal and the
+// cap height capH of the point's line (frame heights).
+INK_FN float gapShare(float inkH, float reveal, float capH) {
+  return min(1.0f, max(reveal, inkH / (kGapFullInk * capH)));
 }
 
 // The field of a tongue, frame heights, > 0 inside: turbulence turb, plus the body term that
@@ -118,7 +131,7 @@ INK_FN float seedCost(float beyond, float maskH) {
 }
 
 // --- droplets -----------------------------------------------------------------------------------
-INK_CONST float kDropCell = 1.0f / 70.0f;  // droplet cell, frame heights
+INK_CONST float kDropCell = 1.0f / 70.0f;  // droplet cell, frame heights at the reference cap
 INK_CONST float kDropScroll = 26.0f;       // cells per second the droplets scroll with the ink
 INK_CONST float kDropLeastChance = 0.01f;  // a cell below this chance has no droplet
 

@@ -75,6 +75,7 @@ uniform float uDropT;
 uniform float uMaskH;    // coverage-mask height, texels: mask px -> frame heights
 uniform vec2 uSpanY;     // frame heights covered by the turbulence rows: start, extent
 uniform float uSplash;   // ink height scale, frame heights
+uniform float uInkScale; // the ink's size terms over the reference title's: drawn cap / 0.13
 uniform float uReveal;   // ink height factor
 uniform float uPulse;    // beat pulse, 0..1
 uniform float uStreams;  // frequency of the tongue groups across the frame
@@ -198,7 +199,7 @@ Ink field(vec2 uv) {
   vec4 turb = texture(uTurb, vec2(frameUv.x, (uv.y - uSpanY.x) / uSpanY.y));
 
   // The sideways lean of the tongues is baked into the lean texture; the turbulence wobbles them.
-  float wobbledX = frameUv.x + (turb.r + turb.b) * kWobble / uAspect;
+  float wobbledX = frameUv.x + (turb.r + turb.b) * kWobble * uInkScale / uAspect;
   // The lean read where the fields hold the wobbled column; beyond their side edge it grows by the
   // lean's cost per mask px, beyond the top or bottom as beyond the frame.
   float fieldX = clamp(wobbledX, 0.0, 1.0) - uFieldShift.x;
@@ -235,13 +236,15 @@ Ink field(vec2 uv) {
 
   // Reach in local ink heights (inkH1, inkH2: how high this column's ink of each line rises).
   float reachRelMin = 1e9;
+  // The gaps' weight, uL where they cut their whole depth.
+  float gapL = uL * gapShare(inkH, uReveal, capH);
 #if PLUMORA_RISE
   if (uDir == 0 || uDir == 2) {
     float reachRel1 = reach.r / localHeight(0, inkH, P.x);
     float reachRel2 = reach.g / localHeight(1, inkH, P.x);
     k.ink1 = max(k.ink1, tongueField(turb.r, uBody, reachRel1, uThresh, uL));
     k.ink2 = max(k.ink2, tongueField(turb.g, uBody, reachRel2, uThresh, uL));
-    float gap = ((lidLine2 ? turb.g : turb.r) + uGapT) * uL + depth.r * uErode;
+    float gap = ((lidLine2 ? turb.g : turb.r) + uGapT) * gapL + depth.r * uErode;
     k.letters = mix(min(k.letters, gap), k.letters, keep);
     reachRelMin = min(reachRel1, reachRel2);
   }
@@ -252,7 +255,7 @@ Ink field(vec2 uv) {
     float reachRel2 = reach.a / localHeight(3, inkH, P.x);
     k.ink1 = max(k.ink1, tongueField(turb.b, uBody, reachRel1, uThresh, uL));
     k.ink2 = max(k.ink2, tongueField(turb.a, uBody, reachRel2, uThresh, uL));
-    float gap = ((lidLine2 ? turb.a : turb.b) + uGapT) * uL + depth.g * uErode;
+    float gap = ((lidLine2 ? turb.a : turb.b) + uGapT) * gapL + depth.g * uErode;
     k.letters = mix(min(k.letters, gap), k.letters, keep);
     reachRelMin = min(reachRelMin, min(reachRel1, reachRel2));
   }
@@ -263,8 +266,9 @@ Ink field(vec2 uv) {
   float chance = dropChance(uDrops, dropZone(reachRelMin), turb.r + turb.g + turb.b + turb.a);
   if (chance > kDropLeastChance) {
     float scrollSign = uDir == 1 ? -1.0 : 1.0;
-    // Position in droplet cells, scrolling with the ink.
-    vec2 dropPos = P / kDropCell - vec2(0.0, scrollSign * uTime * kDropScroll) -
+    // Position in droplet cells, which follow the letters' size, scrolling with the ink.
+    float cellSize = kDropCell * uInkScale;
+    vec2 dropPos = P / cellSize - vec2(0.0, scrollSign * uTime * kDropScroll) -
                    vec2(0.0, scrollSign * uDropT);
     vec2 dropCell = floor(dropPos);
     vec2 inCell = fract(dropPos);  // position within the cell, 0..1
@@ -274,7 +278,7 @@ Ink field(vec2 uv) {
       // Cells, > 0 inside.
       float dropDepth = dropRadius(dropHash.y, dropHash.z) - length(inCell - dropCentre);
       // Falls off eight times faster outside, so glows around a droplet stay round.
-      float dropField = dropDepth > 0.0 ? dropDepth * kDropCell : dropDepth * 8.0 * kDropCell;
+      float dropField = dropDepth > 0.0 ? dropDepth * cellSize : dropDepth * 8.0 * cellSize;
       // The nearer line's ink owns the droplet.
       float nearReach1 = 1e9;
       float nearReach2 = 1e9;

@@ -163,8 +163,9 @@ InkReach inkReachOf(const MainUniforms& u, float margin) {
   r.rise = u.dir == 0 || u.dir == 2;
   r.fall = u.dir == 1 || u.dir == 2;
   r.inkHeights = reachInLocalHeights(u, margin);
-  // (turb.r + turb.b) kWobble: a direction that is not drawn leaves its channels 0.
-  r.wobble = ink::kWobble * kTurbulenceLimit * ((r.rise ? 1.0f : 0.0f) + (r.fall ? 1.0f : 0.0f));
+  // (turb.r + turb.b) kWobble uInkScale: a direction that is not drawn leaves its channels 0.
+  r.wobble = ink::kWobble * std::max(u.inkScale, 0.0f) * kTurbulenceLimit *
+             ((r.rise ? 1.0f : 0.0f) + (r.fall ? 1.0f : 0.0f));
   return r;
 }
 

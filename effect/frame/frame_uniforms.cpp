@@ -23,16 +23,6 @@ float streamFrequency(float streams) {
   return 16.0f * streams + 12.0f;
 }
 
-// Returns how far the placement shrank the title below the cap height "Size" asks for (0..1]: a
-// title too long for the frame is scaled down to fit its width, and its ink and erosion must follow
-// the letters actually drawn. 1 when the title was not shrunk (float noise of the placement aside).
-float fitScale(const InkFrameGeometry& geometry, float size) {
-  const float capHeight =
-      geometry.lineY[1] - geometry.lineY[0];  // frame heights; both lines share it
-  if (size <= 0.0f || capHeight >= 0.999f * size) return 1.0f;
-  return std::max(capHeight, 0.0f) / size;
-}
-
 // Returns the clock reduced into [0, kShaderTimePeriod), in double.
 double reducedClock(double time) {
   double wrapped = std::fmod(time, kShaderTimePeriod);
@@ -49,6 +39,16 @@ void advanceInkClock(InkClock& clock, float flowSpeed, float dtSeconds, bool new
     clock.envelope = 1.0f;
   }
   clock.envelope *= std::exp(-4.0f * dtSeconds);
+}
+
+float drawnCapHeight(const InkFrameGeometry& geometry, float size) {
+  const float capHeight = geometry.lineY[1] - geometry.lineY[0];  // both lines share it
+  if (capHeight >= 0.999f * size) return size;
+  return std::max(capHeight, 0.0f);
+}
+
+float inkScale(float drawnCap) {
+  return drawnCap / kReferenceCap;
 }
 
 float shaderTime(const InkClock& clock) {
@@ -121,14 +121,15 @@ MainUniforms mainUniforms(const PlumoraParams& params, const ResolvedLook& look,
   const float height = static_cast<float>(geometry.height);
   u.turbScale = 0.3f / streamFrequency(params.streams);
   u.thresh = 1.5f - 0.3f * params.droplets + (look.outline ? 0.25f : 0.0f);
-  const float fit = fitScale(geometry, params.size);
-  u.erode = 4.0f * u.turbScale / std::max(params.size * fit, 0.01f);
+  const float cap = drawnCapHeight(geometry, params.size);
+  u.erode = 4.0f * u.turbScale / std::max(cap, 0.01f);
   u.aspect = geometry.aspect;
   u.time = shaderTime(clock);
   u.timeShifts = mainTimeShifts(clock);
   u.maskH = static_cast<float>(geometry.maskH);
   u.neonGlow = look.neonGlow ? 1 : 0;
-  u.splash = 0.55f * params.splashHeight * fit;
+  u.inkScale = inkScale(cap);
+  u.splash = 0.55f * params.splashHeight * u.inkScale;
   u.streams = 2.0f * params.streams + 1.2f;
   u.drops = params.droplets;
   u.reveal = params.reveal;

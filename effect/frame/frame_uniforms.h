@@ -78,6 +78,20 @@ struct InkFrameGeometry {
 inline constexpr float kTurbSpanStart = -0.5f;
 inline constexpr float kTurbSpanExtent = 2.25f;
 
+// The cap height (frame heights) at which the ink's size terms (its height, the wobble of the
+// column its lean is read at, the droplets) have their base values: the default "Size".
+inline constexpr float kReferenceCap = 0.13f;
+
+// Returns the cap height the title is drawn at, frame heights: "Size", or less where the placement
+// shrank a title too long for the frame's width. "Size" itself where the placement drew it within
+// its float noise, so a title that fits keeps the value the host set bit for bit.
+float drawnCapHeight(const InkFrameGeometry& geometry, float size);
+
+// Returns the scale of every size term of the ink for letters drawn drawnCap frame heights high:
+// the ink is the reference title's scaled with its letters. 1 exactly at kReferenceCap, and the
+// same for the same letters whatever "Size" asked for before the title was shrunk.
+float inkScale(float drawnCap);
+
 // Uniforms of "ink_turb"; their names are in kTurbUniformFields (uniform_fields.h).
 struct TurbUniforms {
   float size[2] = {0.0f, 0.0f};                        // uSize, texels
@@ -99,14 +113,15 @@ struct MainUniforms {
   float body = 1.5f;       // uBody
   float thresh = 0.0f;     // uThresh, turbulence units
   float gapT = 1.1f;       // uGapT
-  float erode = 0.0f;      // uErode: 4 uL / fitted cap height
+  float erode = 0.0f;      // uErode: 4 uL / drawn cap height
   float spanY[2] = {kTurbSpanStart, kTurbSpanExtent};
   float aspect = 1.0f;
   float time = 0.0f;          // uTime, shaderTime of the clock
   MainTimeShifts timeShifts;  // uStreamT, uDropT
   float maskH = 64.0f;        // texels
   int neonGlow = 0;           // 1: the style's glow is added (from unit 5)
-  float splash = 0.0f;        // frame heights: 0.55 Splash Height, scaled as the title was to fit
+  float splash = 0.0f;        // frame heights: 0.55 Splash Height inkScale
+  float inkScale = 1.0f;      // uInkScale: the ink's size terms over the reference title's
   float streams = 0.0f;
   float drops = 0.0f;
   float reveal = 1.0f;
@@ -139,8 +154,8 @@ inline constexpr const char* kMainColorUniforms[8] = {"uBg",   "uText1", "uText2
 TurbUniforms turbUniforms(const PlumoraParams& params, const ResolvedLook& look,
                           const InkFrameGeometry& geometry, const InkClock& clock);
 
-// Computes the uniforms of "ink_main". The erosion weight and the ink height follow the fitted cap
-// height of the placement (geometry.lineY) where the title was shrunk to fit the frame's width.
+// Computes the uniforms of "ink_main". The erosion weight and the ink's size terms follow the
+// drawn cap height (drawnCapHeight), so the same letters get the same ink whatever "Size" asked.
 MainUniforms mainUniforms(const PlumoraParams& params, const ResolvedLook& look,
                           const InkFrameGeometry& geometry, const InkClock& clock);
 

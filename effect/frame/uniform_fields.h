@@ -93,6 +93,7 @@ inline constexpr UniformField kMainUniformFields[] = {
     PLUMORA_UNIFORM_FIELD(MainUniforms, maskH, "uMaskH"),
     PLUMORA_UNIFORM_FIELD(MainUniforms, neonGlow, "uNeonGlow"),
     PLUMORA_UNIFORM_FIELD(MainUniforms, splash, "uSplash"),
+    PLUMORA_UNIFORM_FIELD(MainUniforms, inkScale, "uInkScale"),
     PLUMORA_UNIFORM_FIELD(MainUniforms, streams, "uStreams"),
     PLUMORA_UNIFORM_FIELD(MainUniforms, drops, "uDrops"),
     PLUMORA_UNIFORM_FIELD(MainUniforms, reveal, "uReveal"),

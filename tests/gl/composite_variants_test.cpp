@@ -282,6 +282,31 @@ TEST_F(CompositeVariantsTest, FastCompositeEqualsTheGeneralProgramInEveryLookAnd
     const std::string what = "drawn parameters " + std::to_string(i);
     EXPECT_EQ(compare(currentUniforms(time), what), 0) << what;
   }
+  // Titles drawn larger and smaller than the reference: the ink's height, the wobble of its lean
+  // and the droplets scale with the letters, and the region with them; a growing Reveal.
+  struct TitleSize {
+    const char* what;
+    const char* line1;
+    float size, reveal;
+  };
+  const TitleSize titleSizes[] = {
+      {"huge title", "HIGH", 0.4f, 1.0f},
+      {"long title at Size 0.4", "A TITLE FAR TOO LONG FOR THE FRAME", 0.4f, 1.0f},
+      {"smallest Size", "HIGH", 0.03f, 1.0f},
+      {"huge title, Reveal 0.2", "HIGH", 0.4f, 0.2f},
+  };
+  set(Plumora::kDirection, 2.0f);
+  set(Plumora::kDroplets, 1.0f);
+  set(Plumora::kSplashHeight, 0.8f);
+  set(Plumora::kPositionY, 0.35f);
+  for (const TitleSize& t : titleSizes) {
+    ASSERT_EQ(effect.setTextParameter(Plumora::kLine1, t.line1), 0u);
+    set(Plumora::kSize, t.size);
+    set(Plumora::kReveal, t.reveal);
+    frame();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(compare(currentUniforms(), t.what), 0) << t.what;
+  }
   // The styles as drawn leave the frame's lower part to the background pass.
   EXPECT_GE(skipping, 7);
 }

@@ -423,6 +423,23 @@ TEST_F(CompositeWorstCaseTest, EveryCopyDirectionAndDropletAtTheWorstCaseDrawsEx
        [](MainUniforms& u) { u.dir = 2; },
        {-limit, 75, limit}},
       {"limit in one column beside zero", 0.5f, 0.3f, [](MainUniforms&) {}, {0.0f, 41, limit}},
+      // Letters drawn three times and a quarter the reference's cap: the lean's wobble and the
+      // droplets scale with them.
+      {"limit in one column left of the title, ink scaled 3",
+       0.5f,
+       0.3f,
+       [](MainUniforms& u) { u.inkScale = 3.0f; },
+       {-limit, 20, limit}},
+      {"droplets at their largest, ink scaled 3",
+       0.5f,
+       0.3f,
+       [](MainUniforms& u) { u.drops = 1.0f, u.thresh = 1.2f, u.inkScale = 3.0f; },
+       {dropTurbulence, -1, dropTurbulence}},
+      {"droplets at their largest, ink scaled 0.25",
+       0.5f,
+       0.3f,
+       [](MainUniforms& u) { u.drops = 1.0f, u.thresh = 1.2f, u.inkScale = 0.25f; },
+       {dropTurbulence, -1, dropTurbulence}},
   };
   for (const Case& c : cases) {
     place(c.positionX, c.positionY);

@@ -196,6 +196,24 @@ TEST_F(GoldenRenderTest, ToleranceRejectsAChangedLook) {
   }
 }
 
+// A title too long for the frame at any "Size" from 0.13 up.
+constexpr const char* kLongLine1 = "THE LONGEST TITLE OF THE NIGHT";
+constexpr const char* kLongLine2 = "AND ITS SECOND LINE";
+
+// A title shrunk to fit the frame draws the same letters whatever "Size" asked, and the ink
+// follows the letters drawn: the same picture.
+TEST_F(GoldenRenderTest, TheSameDrawnLettersDrawTheSameInkWhateverSizeAsked) {
+  const GoldenCase asked013{
+      "Size 0.13", {{"Grain", 0}, {"Style", 0}, {"Size", 0.13f}}, kLongLine1, kLongLine2};
+  const GoldenCase asked040{
+      "Size 0.4", {{"Grain", 0}, {"Style", 0}, {"Size", 0.4f}}, kLongLine1, kLongLine2};
+  const std::vector<std::uint8_t> a = render(asked013);
+  const std::vector<std::uint8_t> b = render(asked040);
+  ASSERT_EQ(a.size(), b.size());
+  const Difference d = compare(a, b);
+  EXPECT_TRUE(d.within) << d.pixels << " pixels differ (worst " << d.worst << ")";
+}
+
 const GoldenCase kCases[] = {
     {"mono_splash", {{"Grain", 0}, {"Style", 0}}},
     {"red_outline", {{"Grain", 0}, {"Style", 1}}},
@@ -215,6 +233,10 @@ const GoldenCase kCases[] = {
     {"thin_strokes", {{"Grain", 0}, {"Style", 6}, {"Line Width", 0}, {"Contour Lines", 1}}},
     {"letter_tops", {{"Grain", 0}, {"Style", 3}, {"Size", 0.4f}, {"Position Y", 0.3f}}, "HE", ""},
     {"neon_fill", {{"Grain", 0}, {"Style", 5}, {"Outline Only", 2}, {"Mirror Copy", 2}}},
+    // The ink follows the letters drawn: a title shrunk to fit (its ink as at Size 0.13) and one
+    // of 12-pixel caps.
+    {"long_title_large", {{"Grain", 0}, {"Style", 0}, {"Size", 0.4f}}, kLongLine1, kLongLine2},
+    {"small_title", {{"Grain", 0}, {"Style", 2}, {"Size", 0.07f}}},
     {"accents", {{"Grain", 0}, {"Style", 0}, {"Font", 2}}, "CAFÉ DÉJÀ", "ÅÖÜÑ"},
     {"down_accents",
      {{"Grain", 0}, {"Style", 2}, {"Direction", 1}, {"Font", 4}, {"Position Y", 0.6f}},

@@ -68,24 +68,27 @@ TEST(FrameUniformsTest, InkShapingValuesFollowTheParameters) {
   }
 }
 
-// A title too long for the frame is shrunk below the cap height "Size" asks for: the erosion and
-// the ink height follow the letters drawn, so "Size" 0.13 and 0.4 on the same shrunk title agree on
-// the erosion; a title that fits keeps both exactly.
-TEST(FrameUniformsTest, ErosionAndInkHeightFollowTheFittedCapHeight) {
+// A title too long for the frame is shrunk below the cap height "Size" asks for. The erosion and
+// every size term of the ink follow the letters drawn, scaled from the reference title (cap
+// kReferenceCap): the same drawn letters get the same ink whatever "Size" asked, a title that fits
+// at the reference cap keeps its values bit for bit, and a smaller or larger title scales its ink
+// with its letters.
+TEST(FrameUniformsTest, ErosionAndInkSizeFollowTheDrawnCapHeight) {
   struct Case {
     const char* what;
     float size;
     float capBottom, capTop;  // Line 1 baseline and cap top as placed, frame heights
-    float erode, splash;
+    float erode, inkScale;
   };
   const float l = 0.3f / 23.2f;
   const Case cases[] = {
-      {"fits", 0.13f, 0.26f, 0.39f, 4.0f * l / 0.13f, 0.275f},
-      {"fits, placement float noise", 0.13f, 0.26f, 0.26f + 0.1299999f, 4.0f * l / 0.13f, 0.275f},
-      {"Size 0.13 shrunk to 0.07", 0.13f, 0.3f, 0.37f, 4.0f * l / 0.07f, 0.275f * 0.07f / 0.13f},
-      {"Size 0.4 shrunk to 0.07", 0.4f, 0.3f, 0.37f, 4.0f * l / 0.07f, 0.275f * 0.07f / 0.4f},
-      {"shrunk below the erosion floor", 0.4f, 0.3f, 0.305f, 4.0f * l / 0.01f,
-       0.275f * 0.005f / 0.4f},
+      {"fits", 0.13f, 0.26f, 0.39f, 4.0f * l / 0.13f, 1.0f},
+      {"fits, placement float noise", 0.13f, 0.26f, 0.26f + 0.1299999f, 4.0f * l / 0.13f, 1.0f},
+      {"Size 0.13 shrunk to 0.07", 0.13f, 0.3f, 0.37f, 4.0f * l / 0.07f, 0.07f / 0.13f},
+      {"Size 0.4 shrunk to 0.07", 0.4f, 0.3f, 0.37f, 4.0f * l / 0.07f, 0.07f / 0.13f},
+      {"Size 0.4 fits", 0.4f, 0.3f, 0.7f, 4.0f * l / 0.4f, 0.4f / 0.13f},
+      {"Size 0.03 fits", 0.03f, 0.3f, 0.33f, 4.0f * l / 0.03f, 0.03f / 0.13f},
+      {"shrunk below the erosion floor", 0.4f, 0.3f, 0.305f, 4.0f * l / 0.01f, 0.005f / 0.13f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,8 +101,36 @@ TEST(FrameUniformsTest, ErosionAndInkHeightFollowTheFittedCapHeight) {
     g.lineY[3] = c.capTop - 0.2f;
     const MainUniforms m = mainUniforms(p, ResolvedLook{}, g, InkClock{});
     EXPECT_NEAR(m.erode, c.erode, 1e-4f * c.erode);
-    EXPECT_NEAR(m.splash, c.splash, 1e-4f * c.splash);
+    EXPECT_NEAR(m.inkScale, c.inkScale, 1e-4f * c.inkScale);
+    EXPECT_NEAR(m.splash, 0.275f * c.inkScale, 1e-4f * c.inkScale);
   }
+}
+
+// The rule itself: 1 exactly at the reference cap (the default title's picture cannot move by a
+// bit), proportional to the drawn cap, and a function of the drawn cap alone, so two "Size" values
+// that draw the same letters give the very same uniforms.
+TEST(FrameUniformsTest, InkScaleIsTheDrawnCapOverTheReference) {
+  EXPECT_EQ(inkScale(kReferenceCap), 1.0f);
+  EXPECT_EQ(kReferenceCap, PlumoraParams{}.size) << "the reference is the default title's cap";
+  EXPECT_FLOAT_EQ(inkScale(0.5f * kReferenceCap), 0.5f);
+  EXPECT_FLOAT_EQ(inkScale(3.0f * kReferenceCap), 3.0f);
+
+  InkFrameGeometry g = geometryOf(1920, 1080);
+  g.lineY[0] = 0.3f;
+  g.lineY[1] = 0.3412f;  // a long title shrunk to 0.0412 frame heights
+  g.lineY[2] = 0.1f;
+  g.lineY[3] = 0.1412f;
+  MainUniforms bySize[2];
+  const float sizes[2] = {0.13f, 0.4f};
+  for (int i = 0; i < 2; ++i) {
+    PlumoraParams p;
+    p.size = sizes[i];
+    EXPECT_EQ(drawnCapHeight(g, p.size), g.lineY[1] - g.lineY[0]);
+    bySize[i] = mainUniforms(p, ResolvedLook{}, g, InkClock{});
+  }
+  EXPECT_EQ(bySize[0].splash, bySize[1].splash);
+  EXPECT_EQ(bySize[0].inkScale, bySize[1].inkScale);
+  EXPECT_EQ(bySize[0].erode, bySize[1].erode);
 }
 
 TEST(FrameUniformsTest, PixelSizedValuesFollowTheFrameHeight) {

@@ -147,5 +147,42 @@ TEST(InkGeometry, TheCopiesMappingsAreTheirOwnOrInvertible) {
   EXPECT_NEAR(ink::contourFieldX(0.0f) - ink::contourFieldX(1.0f), ink::kContourScale, 1e-6f);
 }
 
+// The gaps' share of their depth: none at Reveal 0, all of it at a full Reveal (the pictures of a
+// full Reveal do not change), never shrinking as the Reveal grows, and, where the full ink is
+// tall enough, the deepest cut (the turbulence at its lower limit) no deeper than the ink is tall.
+TEST(InkGeometry, TheGapsCutInProportionToTheInkAsItGrows) {
+  struct Case {
+    const char* what;
+    float splash, cap;  // frame heights
+    float pulse;
+    bool proportional;  // the full ink at least kGapFullInk cap heights
+  };
+  const Case cases[] = {
+      {"default title", 0.275f, 0.13f, 0.0f, true},
+      {"default title on a beat", 0.275f, 0.13f, 1.0f, true},
+      {"tall ink, small letters", 0.55f * 0.3f, 0.03f, 0.0f, true},
+      {"low Splash Height", 0.55f * 0.1f, 0.13f, 0.0f, false},
+  };
+  const float gapT = MainUniforms{}.gapT;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ink::gapShare(ink::inkHeight(c.splash, 1.0f, c.pulse), 1.0f, c.cap), 1.0f);
+    EXPECT_EQ(ink::gapShare(0.0f, 0.0f, c.cap), 0.0f);
+    float last = 0.0f;
+    for (int step = 0; step <= 60; ++step) {
+      const float reveal = static_cast<float>(step) / 60.0f;
+      const float inkH = ink::inkHeight(c.splash, reveal, c.pulse);
+      const float share = ink::gapShare(inkH, reveal, c.cap);
+      EXPECT_GE(share, last) << reveal;
+      last = share;
+      // The gap field (turb + gapT) l share + depth 4 l / cap is 0 this deep at the limit.
+      const float deepest = (kTurbulenceLimit - gapT) * share * c.cap / 4.0f;
+      if (c.proportional) {
+        EXPECT_LE(deepest, inkH + 1e-6f) << reveal;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace plumora
