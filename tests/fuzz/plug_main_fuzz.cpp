@@ -8,8 +8,10 @@
 // exactly what it was; anything else, and any sanitizer report, is a finding.
 //
 // Speed: frames are small (the host framebuffer is 64 x 48, viewports mostly below 160 px, one in
-// 64 up to 4096 and one in 64 anything), so an input runs in well under a second; the plug-in's
-// programs come from the driver's shader cache after the first input.
+// 64 up to 4096 and one in 64 anything), and an instance the harness makes before the first input
+// and keeps to the end holds the context's program set, so the inputs' instantiations share it
+// and compile nothing (the inputs cannot name that instance; the last user's release of a set is
+// the plug-in tier's to check).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -246,6 +248,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   glSamplerParameteri(hostSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glSamplerParameteri(hostSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
   fx::host::applyHostState(host);
+  // The resident instance: the context's programs are built here, once.
+  FFGLViewportStruct viewport{0, 0, kHostWidth, kHostHeight};
+  const std::uint64_t resident =
+      fx::plugMain(FF_INSTANTIATE_GL, reinterpret_cast<std::uint64_t>(&viewport), 0);
+  if (resident == FF_FAIL || resident == 0) {
+    std::fprintf(stderr, "the resident instance could not be made\n");
+    std::abort();
+  }
+  requireCleanHostState(FF_INSTANTIATE_GL);
   return 0;
 }
 
