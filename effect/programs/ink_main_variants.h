@@ -55,7 +55,9 @@ int writeLayerDefines(std::uint32_t layers, char* out, int capacity);
 // shared state: each frame sets every uniform it draws with.
 class InkMainVariantStore {
  public:
-  static constexpr int kSlots = 12;
+  // Cached variants of the context; the least recently used finished one makes room for a new
+  // key. Room for the looks of several layers at once (a look draws with two or three).
+  static constexpr int kSlots = 32;
 
   InkMainVariantStore() = default;
   InkMainVariantStore(const InkMainVariantStore&) = delete;
@@ -111,8 +113,6 @@ class InkMainVariantStore {
 // One instance's view of its context's variant store.
 class InkMainVariants {
  public:
-  // Cached variants; the least recently used finished one makes room for a new key.
-  static constexpr int kSlots = InkMainVariantStore::kSlots;
   // Frames in a row a look must be asked for before its variant is built: a performer stepping
   // through styles starts no build for the ones passed by, and the frame of a switch itself
   // shares the processor with no compile.
