@@ -45,6 +45,7 @@ constexpr std::size_t kMaxLive = 2;
 fx::host::HeadlessGl* gl = nullptr;
 fx::host::HostState host;  // the clean host: its own vertex array and scissor box
 unsigned hostSampler = 0;
+std::uint64_t residentInstance = 0;  // made before the first input, kept to the end
 
 void logSink(const char* text) {
   // Read the whole message: a bad pointer or a missing terminator shows up here.
@@ -248,15 +249,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   glSamplerParameteri(hostSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glSamplerParameteri(hostSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
   fx::host::applyHostState(host);
-  // The resident instance: the context's programs are built here, once.
+  // The resident instance: the context's programs are built here, once. It goes at exit, with
+  // the context still current, before the leak check.
   FFGLViewportStruct viewport{0, 0, kHostWidth, kHostHeight};
-  const std::uint64_t resident =
-      fx::plugMain(FF_INSTANTIATE_GL, reinterpret_cast<std::uint64_t>(&viewport), 0);
-  if (resident == FF_FAIL || resident == 0) {
+  residentInstance = fx::plugMain(FF_INSTANTIATE_GL, reinterpret_cast<std::uint64_t>(&viewport), 0);
+  if (residentInstance == FF_FAIL || residentInstance == 0) {
     std::fprintf(stderr, "the resident instance could not be made\n");
     std::abort();
   }
   requireCleanHostState(FF_INSTANTIATE_GL);
+  std::atexit([] { fx::plugMain(FF_DEINSTANTIATE_GL, 0, residentInstance); });
   return 0;
 }
 
