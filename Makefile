@@ -43,7 +43,8 @@ test-default: build
 test-asan: build-asan
 	ctest --preset asan -j $(JOBS)
 
-# Four threads instantiating at once on a fresh module, drawing, and a fifth asking global codes.
+# Four threads instantiating at once on a fresh module (two instances each, sharing their context's
+# programs), drawing, and a fifth asking global codes.
 test-tsan: build-tsan
 	ctest --preset tsan
 

@@ -4,10 +4,11 @@
 // "Mirror Copy" on), a frame that rebuilds the distance fields, a frame in which "Position X" is
 // automated, the first frame after switching to each style, the first frame of an instance,
 // instantiation (the first in the process and one beside a live instance), instantiation and first
-// frame of a stored look as one figure, a scripted show of two layers (median and worst frame),
-// and the heap each instance holds at 1080p and 4K. glFinish ends every timed step, so the times
-// are the renderer's work, not command submission. A steady frame must allocate nothing on the
-// heap; the run fails when it does.
+// frame of a stored look as one figure (beside a live instance, and once with none), a scripted
+// show of two layers (median and worst frame), and the heap each instance holds at 1080p and 4K;
+// the start-up rows also give the processor time of the whole process. glFinish ends every timed
+// step, so the times are the renderer's work, not command submission. A steady frame must
+// allocate nothing on the heap; the run fails when it does.
 #include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +53,21 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Processor time of the whole process (every thread: the software renderer compiles and draws on
+// threads of its own), seconds. On a shared machine it moves far less with the load than the
+// wall time, so the start-up rows report it beside their times.
+double processCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Sets the row's "cpu_ms" counter: processor time per iteration of the timed parts.
+void reportCpu(benchmark::State& state, double cpuSeconds) {
+  state.counters["cpu_ms"] =
+      benchmark::Counter(1e3 * cpuSeconds, benchmark::Counter::kAvgIterations);
+}
+
 // A look a host restores right after instantiation, as it does when a stored composition opens:
 // every value differs from the default that code 18 starts from.
 struct StoredValue {
@@ -76,6 +93,10 @@ struct Bench {
   long steadyAllocations = -1;
   long steadyFrames = 0;
   double firstInstantiationMs = -1.0;  // the first code 18 in the process, timed once
+  double firstInstantiationCpuMs = -1.0;
+  // Code 18 + the first frame of a stored look with no other instance alive, timed once.
+  double aloneStoredLookMs = -1.0;
+  double aloneStoredLookCpuMs = -1.0;
   std::vector<bench::ShowFrame> showFrames;
 
   void warm(std::uint64_t id) {
@@ -139,38 +160,56 @@ struct Bench {
   // Code 18, then the stored look set before the first frame (the usual order when a host opens a
   // composition), then that first frame: what the host waits for, as one figure.
   void storedLookStart(benchmark::State& state) {
-    std::uint32_t line1 = 0;
-    std::vector<std::pair<std::uint32_t, float>> values;
     for (const StoredValue& stored : kStoredLook) {
       std::uint32_t index = 0;
       if (!host.parameterIndex(stored.name, index)) {
         state.SkipWithError("stored-look parameter not found");
         return;
       }
-      values.emplace_back(
-          index, stored.option ? host.optionValue(index, int(stored.value)) : stored.value);
     }
+    std::uint32_t line1 = 0;
     if (!host.parameterIndex("Line 1", line1)) {
       state.SkipWithError("\"Line 1\" not found");
       return;
     }
+    double cpu = 0.0;
     for (auto _ : state) {
-      const Clock::time_point start = Clock::now();
-      const std::uint64_t id = host.instantiate();
-      if (id == 0) {
+      double ms = 0.0;
+      double cpuMs = 0.0;
+      if (!startStoredLook(ms, cpuMs)) {
         state.SkipWithError("instantiation failed");
         break;
       }
-      for (const auto& [index, value] : values) {
-        host.setValue(id, index, value);
-      }
-      host.setText(id, line1, kStoredLine1);
-      host.frame(id);
-      glFinish();
-      state.SetIterationTime(secondsSince(start));
-      host.deinstantiate(id);
-      glFinish();
+      state.SetIterationTime(ms / 1e3);
+      cpu += cpuMs / 1e3;
     }
+    reportCpu(state, cpu);
+  }
+
+  // One start of a stored look, timed: code 18, the values, the first frame; then the instance
+  // goes. False when the instantiation failed.
+  bool startStoredLook(double& ms, double& cpuMs) {
+    std::uint32_t line1 = 0;
+    host.parameterIndex("Line 1", line1);
+    const Clock::time_point start = Clock::now();
+    const double cpuStart = processCpuSeconds();
+    const std::uint64_t id = host.instantiate();
+    if (id == 0) return false;
+    for (const StoredValue& stored : kStoredLook) {
+      std::uint32_t index = 0;
+      if (host.parameterIndex(stored.name, index)) {
+        host.setValue(id, index,
+                      stored.option ? host.optionValue(index, int(stored.value)) : stored.value);
+      }
+    }
+    host.setText(id, line1, kStoredLine1);
+    host.frame(id);
+    glFinish();
+    ms = secondsSince(start) * 1e3;
+    cpuMs = (processCpuSeconds() - cpuStart) * 1e3;
+    host.deinstantiate(id);
+    glFinish();
+    return true;
   }
 
   // The scripted show on two fresh layers; its own table is printed after the run.
@@ -228,11 +267,14 @@ struct Bench {
 
   // Code 18 alone: the instance's programs and glyph mesh are built here.
   void instantiation(benchmark::State& state) {
+    double cpu = 0.0;
     for (auto _ : state) {
       const Clock::time_point start = Clock::now();
+      const double cpuStart = processCpuSeconds();
       const std::uint64_t id = host.instantiate();
       glFinish();
       state.SetIterationTime(secondsSince(start));
+      cpu += processCpuSeconds() - cpuStart;
       if (id == 0) {
         state.SkipWithError("instantiation failed");
         break;
@@ -240,10 +282,12 @@ struct Bench {
       host.deinstantiate(id);
       glFinish();
     }
+    reportCpu(state, cpu);
   }
 
   // The first frame of a fresh instance: the fields are built and the driver meets the programs.
   void firstFrame(benchmark::State& state) {
+    double cpu = 0.0;
     for (auto _ : state) {
       const std::uint64_t id = host.instantiate();
       if (id == 0) {
@@ -252,12 +296,15 @@ struct Bench {
       }
       glFinish();
       const Clock::time_point start = Clock::now();
+      const double cpuStart = processCpuSeconds();
       host.frame(id);
       glFinish();
       state.SetIterationTime(secondsSince(start));
+      cpu += processCpuSeconds() - cpuStart;
       host.deinstantiate(id);
       glFinish();
     }
+    reportCpu(state, cpu);
   }
 
   // The frame right after "Style" is switched to `style` for the first time in a fresh, steady
@@ -265,6 +312,7 @@ struct Bench {
   void firstSwitch(benchmark::State& state, int style) {
     const int from =
         style == host.defaultStyle() ? (style + 1) % host.styleCount() : host.defaultStyle();
+    double cpu = 0.0;
     for (auto _ : state) {
       const std::uint64_t id = host.instantiate();
       if (id == 0) {
@@ -274,25 +322,30 @@ struct Bench {
       host.setStyle(id, from);
       warm(id);
       const Clock::time_point start = Clock::now();
+      const double cpuStart = processCpuSeconds();
       host.setStyle(id, style);
       host.frame(id);
       glFinish();
       state.SetIterationTime(secondsSince(start));
+      cpu += processCpuSeconds() - cpuStart;
       host.deinstantiate(id);
       glFinish();
     }
+    reportCpu(state, cpu);
   }
 };
 
 // The counter must see the module's allocations, or a 0 would prove nothing: making an instance
 // certainly allocates (parameter table, texts). This is also the first instantiation in the
-// process, timed once into firstMs.
-bool counterSeesModule(PluginHost& host, double& firstMs) {
+// process, timed once into firstMs (its processor time into firstCpuMs).
+bool counterSeesModule(PluginHost& host, double& firstMs, double& firstCpuMs) {
   bench::startCountingAllocations();
   const Clock::time_point start = Clock::now();
+  const double cpuStart = processCpuSeconds();
   const std::uint64_t probe = host.instantiate();
   glFinish();
   firstMs = secondsSince(start) * 1e3;
+  firstCpuMs = (processCpuSeconds() - cpuStart) * 1e3;
   const long allocations = bench::stopCountingAllocations();
   host.deinstantiate(probe);
   return probe != 0 && allocations > 0;
@@ -338,8 +391,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "plumora_frame_bench: %s\n", b.host.error().c_str());
     return 1;
   }
-  if (!counterSeesModule(b.host, b.firstInstantiationMs)) {
+  if (!counterSeesModule(b.host, b.firstInstantiationMs, b.firstInstantiationCpuMs)) {
     std::fprintf(stderr, "plumora_frame_bench: the allocation counter does not see the module\n");
+    return 1;
+  }
+  // Before the long-lived instance exists: what the first layer of a composition costs.
+  if (!b.startStoredLook(b.aloneStoredLookMs, b.aloneStoredLookCpuMs)) {
+    std::fprintf(stderr, "plumora_frame_bench: instantiation failed\n");
     return 1;
   }
   b.instance = b.host.instantiate();
@@ -436,8 +494,13 @@ int main(int argc, char** argv) {
   table.print(stdout, {"TrivialPass/before", "TrivialPass/after"}, "SteadyFrame", rows);
   const double trivialMs =
       (table.milliseconds("TrivialPass/before") + table.milliseconds("TrivialPass/after")) / 2.0;
-  std::printf("%-44s %12.1f %12.1f   (one sample)\n", "instantiation, first in the process",
-              b.firstInstantiationMs, trivialMs > 0.0 ? b.firstInstantiationMs / trivialMs : 0.0);
+  std::printf("%-44s %12.1f %12.1f   (one sample, %.0f ms processor time)\n",
+              "instantiation, first in the process", b.firstInstantiationMs,
+              trivialMs > 0.0 ? b.firstInstantiationMs / trivialMs : 0.0,
+              b.firstInstantiationCpuMs);
+  std::printf("%-44s %12.1f %12.1f   (one sample, %.0f ms processor time)\n",
+              "code 18 + stored look, no other instance", b.aloneStoredLookMs,
+              trivialMs > 0.0 ? b.aloneStoredLookMs / trivialMs : 0.0, b.aloneStoredLookCpuMs);
   if (!b.showFrames.empty()) {
     bench::ShowScript::print(stdout, b.showFrames, trivialMs);
   }

@@ -2,6 +2,7 @@
 // the host's log, and the uniform-location cache.
 #include "gl/shader_program.h"
 
+#include <atomic>
 #include <cassert>
 #include <cstdio>
 
@@ -15,6 +16,8 @@ constexpr std::string_view kCommonMarker = "//#include common";
 constexpr std::string_view kGeometryMarker = "//#include geometry";
 constexpr std::string_view kSnoiseMarker = "//#include snoise";
 constexpr std::string_view kMsdfMarker = "//#include msdf";
+
+std::atomic<std::uint64_t> buildsStarted{0};
 
 // Info logs are read into a zero-filled buffer of this size, so at most 4095 characters.
 constexpr int kLogBufferSize = 4096;
@@ -67,12 +70,17 @@ std::string expandMsdfInclude(std::string_view source) {
   return text;
 }
 
+std::uint64_t programBuildsStarted() {
+  return buildsStarted.load(std::memory_order_relaxed);
+}
+
 ShaderProgram::~ShaderProgram() {
   assert(programName == 0 && "ShaderProgram destroyed without release() while GL was current");
 }
 
 bool ShaderProgram::build(const char* fragmentSource, const char* name, const char* vertexSource) {
   release();
+  buildsStarted.fetch_add(1, std::memory_order_relaxed);
   buildLog.clear();
   const char* shownName = name ? name : "?";
   const std::string vertexText =
@@ -116,6 +124,7 @@ bool ShaderProgram::build(const char* fragmentSource, const char* name, const ch
 void ShaderProgram::beginBuild(const char* vertexText, const char* const* fragmentPieces,
                                const GLint* lengths, int count) {
   release();
+  buildsStarted.fetch_add(1, std::memory_order_relaxed);
   pendingVertex = glCreateShader(GL_VERTEX_SHADER);
   glShaderSource(pendingVertex, 1, &vertexText, nullptr);
   glCompileShader(pendingVertex);
@@ -171,13 +180,26 @@ GLint ShaderProgram::uniformLocation(const char* name) {
   return location;
 }
 
+void ShaderProgram::borrow(const ShaderProgram& owner) {
+  release();
+  programName = owner.programName;
+  isBorrowed = programName != 0;
+}
+
 void ShaderProgram::release() {
-  if (pendingVertex != 0) glDeleteShader(pendingVertex);
-  if (pendingFragment != 0) glDeleteShader(pendingFragment);
+  if (!isBorrowed) {
+    if (pendingVertex != 0) glDeleteShader(pendingVertex);
+    if (pendingFragment != 0) glDeleteShader(pendingFragment);
+    if (programName != 0) glDeleteProgram(programName);
+  }
+  forget();
+}
+
+void ShaderProgram::forget() {
   pendingVertex = 0;
   pendingFragment = 0;
-  if (programName != 0) glDeleteProgram(programName);
   programName = 0;
+  isBorrowed = false;
   uniformCache.clear();
 }
 

@@ -3,6 +3,7 @@
 // "//#include snoise" (expanded by build) and "//#include msdf" (expanded by the caller).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ std::string expandIncludes(std::string_view source);
 
 // Returns source with its first "//#include msdf" replaced by the MSDF library.
 std::string expandMsdfInclude(std::string_view source);
+
+// Number of program builds (build and beginBuild) started in the process so far (tests count
+// what an instantiation compiled).
+std::uint64_t programBuildsStarted();
 
 class ShaderProgram {
  public:
@@ -60,9 +65,18 @@ class ShaderProgram {
   // is cached until the next release; a cache hit neither allocates nor calls GL.
   GLint uniformLocation(const char* name);
 
-  // Deletes the GL program (and the shaders of a build under way), zeroes its name and empties the
-  // uniform cache. Safe twice.
+  // Draws with `owner`'s program without owning it: release() then forgets the name and leaves
+  // the deletion to the owner, which must outlive this use. The uniform cache stays this object's
+  // own. Releases any earlier program first.
+  void borrow(const ShaderProgram& owner);
+  bool borrowed() const { return isBorrowed; }
+
+  // Deletes the GL program (and the shaders of a build under way) unless it is borrowed, zeroes
+  // its name and empties the uniform cache. Safe twice.
   void release();
+  // Zeroes the names without any GL call: for objects of a context that is gone, whose names a
+  // new context may already use for its own objects.
+  void forget();
 
   GLuint program() const { return programName; }
   const std::string& log() const { return buildLog; }
@@ -80,6 +94,7 @@ class ShaderProgram {
   GLuint programName = 0;
   GLuint pendingVertex = 0;  // shaders of a build under way, 0 otherwise
   GLuint pendingFragment = 0;
+  bool isBorrowed = false;
   std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> uniformCache;
   std::string buildLog;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "effect/fields/field_passes.h"
 #include "effect/fields/field_shift.h"
@@ -16,6 +17,7 @@
 #include "gl/gl_state.h"
 #include "gl/render_target.h"
 #include "platform/host_log.h"
+#include "shaders/geometry.h"
 #include "shell/framework/frame_context.h"
 #include "text/coverage_mask.h"
 #include "text/glyph_mesh.h"
@@ -183,19 +185,74 @@ bool InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
 
 namespace {
 
+// Largest warm-up frame, pixels a side.
+constexpr int kWarmMaxWidth = 480;
+constexpr int kWarmMaxHeight = 270;
+
+bool powerOfTwo(int x) {
+  return x > 0 && (x & (x - 1)) == 0;
+}
+
+// One bit per texture a frame binds or draws into, set when its extent is a power of two: the
+// driver compiles a program apart for such textures, so the warm-up must meet the same.
+std::uint32_t powerOfTwoSides(int width, int height) {
+  const InkSizes s = inkSizes(width, height);
+  const int sides[] = {s.width,
+                       s.height,
+                       s.maskW,
+                       s.maskH,
+                       s.turbW,
+                       s.turbH,
+                       std::max(width / ink::kGlowDownscale, ink::kGlowLeastTexels),
+                       std::max(height / ink::kGlowDownscale, ink::kGlowLeastTexels)};
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < std::size(sides); ++i) bits |= powerOfTwo(sides[i]) ? 1u << i : 0u;
+  return bits;
+}
+
+}  // namespace
+
+WarmExtent warmExtent(int width, int height) {
+  if (width <= kWarmMaxWidth && height <= kWarmMaxHeight) return WarmExtent{width, height};
+  // The smallest frame whose textures are powers of two on the same sides as the host's; a few
+  // thousand evaluations of inkSizes, at instantiation only.
+  const std::uint32_t wanted = powerOfTwoSides(width, height);
+  WarmExtent best{width, height};
+  long bestArea = static_cast<long>(width) * height;
+  for (int h = std::min(height, 64); h <= std::min(height, kWarmMaxHeight); ++h) {
+    for (int w = std::min(width, 64); w <= std::min(width, kWarmMaxWidth); ++w) {
+      const long area = static_cast<long>(w) * h;
+      if (area >= bestArea) break;
+      if (powerOfTwoSides(w, h) == wanted) {
+        best = WarmExtent{w, h};
+        bestArea = area;
+        break;
+      }
+    }
+  }
+  return best;
+}
+
+namespace {
+
 // The general program, drawn on two pixels with the units bound as a frame binds them: the driver
 // compiles a program per combination of target format and bound texture formats, so each
 // combination a first style switch meets is drawn once. glowSource is the texture on unit 5
 // (0 outside the neon style).
+void warmProgram(fx::GlState& gl, fx::ShaderProgram& program, const MainUniforms& u,
+                 bool glowPass = false) {
+  gl.scissor(0, 0, 2, 2);
+  program.use();
+  setMainUniforms(program, u);
+  fx::glUniform1i(program.uniformLocation("uGlowPass"), glowPass ? 1 : 0);
+  gl.drawFullscreen();
+  gl.noScissor();
+}
+
 void warmGeneral(fx::GlState& gl, InkResources& res, const MainUniforms& u, GLuint glowSource,
                  bool glowPass) {
   gl.bindTexture(5, glowSource);
-  gl.scissor(0, 0, 2, 2);
-  res.inkMain.use();
-  setMainUniforms(res.inkMain, u);
-  fx::glUniform1i(res.inkMain.uniformLocation("uGlowPass"), glowPass ? 1 : 0);
-  gl.drawFullscreen();
-  gl.noScissor();
+  warmProgram(gl, res.inkMain, u, glowPass);
 }
 
 }  // namespace
@@ -209,9 +266,13 @@ bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraPara
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &hostFramebuffer);
   glGetIntegerv(GL_VIEWPORT, hostViewport);
 
+  // Drawn small: the driver's first-draw compiles depend on the formats bound, not on the extent,
+  // and the fields and paper for the host's size are the first frame's, for the look the host
+  // has set by then (hosts restore a stored look between instantiation and the first frame).
+  const WarmExtent extent = warmExtent(width, height);
   fx::FrameContext frame;
-  frame.width = static_cast<std::uint32_t>(width);
-  frame.height = static_cast<std::uint32_t>(height);
+  frame.width = static_cast<std::uint32_t>(extent.width);
+  frame.height = static_cast<std::uint32_t>(extent.height);
   const InkSizes sizes = inkSizes(extentOf(frame.width), extentOf(frame.height));
   // The frame is drawn into a target of its own. Odd glow sizes: the driver also compiles apart
   // for power-of-two textures.
@@ -232,6 +293,13 @@ bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraPara
       gl.bindHost(sizes.width, sizes.height);
       warmGeneral(gl, res, u, 0, false);
       warmGeneral(gl, res, u, glowB.color.name, false);
+      // The look's variants, whether or not this small frame's region made it draw both.
+      gl.bindTexture(5, 0);
+      for (const std::uint32_t layers : {compositeLayers(u), backgroundLayers(u)}) {
+        if (res.mainVariants.isReady(layers)) {
+          warmProgram(gl, res.mainVariants.programFor(layers, res.inkMain), u);
+        }
+      }
       gl.bindTarget(glowA);
       warmGeneral(gl, res, u, 0, true);
       gl.bindTarget(glowB);

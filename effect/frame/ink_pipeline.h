@@ -20,6 +20,15 @@ namespace plumora {
 
 struct PlumoraParams;
 
+// The frame the warm-up draws for a host viewport of width x height: the host's when it is at
+// most 480 x 270, else the smallest one whose textures are powers of two on the same sides as the
+// host frame's (the driver compiles apart for those).
+struct WarmExtent {
+  int width;
+  int height;
+};
+WarmExtent warmExtent(int width, int height);
+
 class InkPipeline {
  public:
   InkPipeline() = default;
@@ -30,12 +39,15 @@ class InkPipeline {
   // dirty whatever the result. Needs the instance's GL context current.
   bool create();
   // Readies the first frame at instantiation, for a host viewport of width x height: draws one
-  // frame through the frame path into an offscreen target, with the ink_main variants of the
-  // current look built before it draws (fields built, every program met by the driver, the effect
-  // clock untouched), then draws the general program and the glow passes once on a few pixels,
-  // so neither the first frame nor the first switch to another style waits for the driver's
-  // first-draw compiles. Leaves the caller's framebuffer and viewport bound (asking GL for both).
-  // Best effort: false when a target cannot be made (the first frame then does the work).
+  // small frame (warmExtent) through the frame path into an offscreen target, with the ink_main
+  // variants of the current look built before it draws (every program met by the driver, the
+  // effect clock untouched), then draws the general program, the look's variants and the glow
+  // passes once on a few pixels, so neither the first frame nor the first switch to another style
+  // waits for the driver's first-draw compiles. The fields for the host's size are left to the
+  // first frame, which draws the look the host set by then. With the programs shared by the
+  // context (program_set.h), a later instance finds all of it compiled. Leaves the caller's
+  // framebuffer and viewport bound (asking GL for both). Best effort: false when a target cannot
+  // be made (the first frame then does the work).
   bool warm(fx::GlState& gl, int width, int height, const PlumoraParams& params);
   // Deletes every GL object the pipeline holds; safe after a failed create and safe twice.
   void release();

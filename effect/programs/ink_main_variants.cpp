@@ -93,7 +93,7 @@ bool driverCompilesInParallel() {
   return false;
 }
 
-void InkMainVariants::create(const char* inkMainSource, bool parallel) {
+void InkMainVariantStore::create(const char* inkMainSource, bool parallel) {
   release();
   source = fx::expandIncludes(inkMainSource != nullptr ? inkMainSource : "");
   const std::size_t newline = source.find('\n');
@@ -101,17 +101,16 @@ void InkMainVariants::create(const char* inkMainSource, bool parallel) {
   // The thread count is left at the driver's default (its maximum): it is context state the host
   // shares, and the default already builds in the background.
   parallelBuilds = parallel;
-  startAllowed = true;
 }
 
-InkMainVariants::Slot* InkMainVariants::find(std::uint32_t layers) {
+InkMainVariantStore::Slot* InkMainVariantStore::find(std::uint32_t layers) {
   for (Slot& slot : slots) {
     if (slot.state != State::kEmpty && slot.layers == layers) return &slot;
   }
   return nullptr;
 }
 
-InkMainVariants::Slot* InkMainVariants::freeSlot() {
+InkMainVariantStore::Slot* InkMainVariantStore::freeSlot() {
   Slot* oldest = nullptr;
   for (Slot& slot : slots) {
     if (slot.state == State::kEmpty) return &slot;
@@ -126,9 +125,9 @@ InkMainVariants::Slot* InkMainVariants::freeSlot() {
   return oldest;
 }
 
-void InkMainVariants::start(Slot& slot, std::uint32_t layers) {
-  char defines[kDefinesCapacity];
-  const int definesLength = writeLayerDefines(layers, defines, kDefinesCapacity);
+void InkMainVariantStore::start(Slot& slot, std::uint32_t layers) {
+  char defines[InkMainVariants::kDefinesCapacity];
+  const int definesLength = writeLayerDefines(layers, defines, InkMainVariants::kDefinesCapacity);
   const char* pieces[3] = {source.data(), defines, source.data() + bodyOffset};
   const GLint lengths[3] = {static_cast<GLint>(bodyOffset), static_cast<GLint>(definesLength),
                             static_cast<GLint>(source.size() - bodyOffset)};
@@ -136,6 +135,114 @@ void InkMainVariants::start(Slot& slot, std::uint32_t layers) {
   slot.state = State::kPending;
   slot.lastUse = ++useCount;
   slot.program.beginBuild(fx::shaders::kFullscreenVert, pieces, lengths, 3);
+}
+
+bool InkMainVariantStore::startBuild(std::uint32_t layers) {
+  if (source.empty()) return false;
+  Slot* slot = freeSlot();
+  if (slot == nullptr) return false;
+  start(*slot, layers);
+  return true;
+}
+
+bool InkMainVariantStore::buildNow(std::uint32_t layers) {
+  if (source.empty()) return false;
+  Slot* slot = find(layers);
+  if (slot == nullptr) {
+    slot = freeSlot();
+    if (slot == nullptr) return false;
+    start(*slot, layers);
+  }
+  if (slot->state == State::kPending) {
+    // Without the parallel query the link status waits for the driver.
+    slot->state =
+        slot->program.pollBuild(false, "ink_main variant") == fx::ShaderProgram::BuildStatus::kReady
+            ? State::kReady
+            : State::kFailed;
+  }
+  return slot->state == State::kReady;
+}
+
+fx::ShaderProgram* InkMainVariantStore::ready(std::uint32_t layers, bool& known) {
+  Slot* slot = find(layers);
+  known = slot != nullptr;
+  if (slot == nullptr) return nullptr;
+  if (slot->state == State::kPending) {
+    switch (slot->program.pollBuild(parallelBuilds, "ink_main variant")) {
+      case fx::ShaderProgram::BuildStatus::kReady:
+        slot->state = State::kReady;
+        break;
+      case fx::ShaderProgram::BuildStatus::kFailed:
+        slot->state = State::kFailed;  // kept, so the key is not built again
+        break;
+      default:
+        break;
+    }
+  }
+  if (slot->state != State::kReady) return nullptr;
+  slot->lastUse = ++useCount;
+  slot->usedInFrame = frameNumber;
+  return &slot->program;
+}
+
+void InkMainVariantStore::release() {
+  for (Slot& slot : slots) slot.program.release();
+  forget();
+}
+
+void InkMainVariantStore::forget() {
+  for (Slot& slot : slots) {
+    slot.program.forget();
+    slot.state = State::kEmpty;
+    slot.layers = 0;
+    slot.lastUse = 0;
+  }
+  useCount = 0;
+}
+
+int InkMainVariantStore::readyCount() const {
+  int n = 0;
+  for (const Slot& slot : slots) n += slot.state == State::kReady ? 1 : 0;
+  return n;
+}
+
+int InkMainVariantStore::pendingCount() const {
+  int n = 0;
+  for (const Slot& slot : slots) n += slot.state == State::kPending ? 1 : 0;
+  return n;
+}
+
+bool InkMainVariantStore::isReady(std::uint32_t layers) const {
+  for (const Slot& slot : slots) {
+    if (slot.state == State::kReady && slot.layers == layers) return true;
+  }
+  return false;
+}
+
+void InkMainVariants::attach(InkMainVariantStore* shared) {
+  release();
+  store = shared;
+  startAllowed = true;
+}
+
+void InkMainVariants::create(const char* inkMainSource, bool parallel) {
+  release();
+  ownStore = std::make_unique<InkMainVariantStore>();
+  ownStore->create(inkMainSource, parallel);
+  store = ownStore.get();
+  startAllowed = true;
+}
+
+void InkMainVariants::release() {
+  if (ownStore != nullptr) ownStore->release();
+  ownStore.reset();
+  store = nullptr;
+}
+
+void InkMainVariants::beginFrame() {
+  startAllowed = true;
+  ++frameNumber;
+  if (store != nullptr) store->beginFrame();
 }
 
 bool InkMainVariants::settled(std::uint32_t layers) {
@@ -158,79 +265,18 @@ bool InkMainVariants::settled(std::uint32_t layers) {
 }
 
 bool InkMainVariants::buildNow(std::uint32_t layers) {
-  if (source.empty()) return false;
-  Slot* slot = find(layers);
-  if (slot == nullptr) {
-    slot = freeSlot();
-    if (slot == nullptr) return false;
-    start(*slot, layers);
-  }
-  if (slot->state == State::kPending) {
-    // Without the parallel query the link status waits for the driver.
-    slot->state =
-        slot->program.pollBuild(false, "ink_main variant") == fx::ShaderProgram::BuildStatus::kReady
-            ? State::kReady
-            : State::kFailed;
-  }
-  return slot->state == State::kReady;
+  return store != nullptr && store->buildNow(layers);
 }
 
 fx::ShaderProgram& InkMainVariants::programFor(std::uint32_t layers, fx::ShaderProgram& general) {
-  if (layers == layer::kAll || source.empty() || !enabled) return general;
-  Slot* slot = find(layers);
-  if (slot == nullptr) {
-    if (!parallelBuilds || !settled(layers) || !startAllowed) return general;
-    slot = freeSlot();
-    if (slot == nullptr) return general;
-    start(*slot, layers);
+  if (layers == layer::kAll || store == nullptr || !store->hasSource() || !enabled) return general;
+  bool known = false;
+  fx::ShaderProgram* variant = store->ready(layers, known);
+  if (variant != nullptr) return *variant;
+  if (!known && store->parallel() && settled(layers) && startAllowed && store->startBuild(layers)) {
     startAllowed = false;
-    return general;
   }
-  if (slot->state == State::kPending) {
-    switch (slot->program.pollBuild(parallelBuilds, "ink_main variant")) {
-      case fx::ShaderProgram::BuildStatus::kReady:
-        slot->state = State::kReady;
-        break;
-      case fx::ShaderProgram::BuildStatus::kFailed:
-        slot->state = State::kFailed;  // kept, so the key is not built again
-        break;
-      default:
-        break;
-    }
-  }
-  if (slot->state != State::kReady) return general;
-  slot->lastUse = ++useCount;
-  slot->usedInFrame = frameNumber;
-  return slot->program;
-}
-
-void InkMainVariants::release() {
-  for (Slot& slot : slots) {
-    slot.program.release();
-    slot.state = State::kEmpty;
-    slot.layers = 0;
-    slot.lastUse = 0;
-  }
-  useCount = 0;
-}
-
-int InkMainVariants::readyCount() const {
-  int n = 0;
-  for (const Slot& slot : slots) n += slot.state == State::kReady ? 1 : 0;
-  return n;
-}
-
-int InkMainVariants::pendingCount() const {
-  int n = 0;
-  for (const Slot& slot : slots) n += slot.state == State::kPending ? 1 : 0;
-  return n;
-}
-
-bool InkMainVariants::isReady(std::uint32_t layers) const {
-  for (const Slot& slot : slots) {
-    if (slot.state == State::kReady && slot.layers == layers) return true;
-  }
-  return false;
+  return general;
 }
 
 }  // namespace plumora

@@ -4,11 +4,12 @@
 // variant replaces it only once the driver has finished building it, so no frame waits for a
 // compile. With KHR_parallel_shader_compile variants are built in the background as frames ask for
 // them; without it only at instantiation (buildNow, from the warm-up), since a build on a frame
-// would stall it.
+// would stall it. The built variants belong to the GL context and are shared by its instances.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "gl/shader_program.h"
@@ -48,48 +49,43 @@ std::uint32_t backgroundLayers(const MainUniforms& u);
 // at most capacity bytes with the terminator); returns the length written. Allocates nothing.
 int writeLayerDefines(std::uint32_t layers, char* out, int capacity);
 
-class InkMainVariants {
+// The built variants of one GL context: every instance made in that context draws from the same
+// store (ink_resources' sharing), each with its own InkMainVariants in front of it for what is its
+// own (which looks it asked for lately, its one build start per frame). A variant program is
+// shared state: each frame sets every uniform it draws with.
+class InkMainVariantStore {
  public:
-  // Cached variants; the least recently used finished one makes room for a new key.
-  static constexpr int kSlots = 12;
-  // Frames in a row a look must be asked for before its variant is built: a performer stepping
-  // through styles starts no build for the ones passed by, and the frame of a switch itself
-  // shares the processor with no compile.
-  static constexpr int kSettleFrames = 8;
-  // Longest text writeLayerDefines can produce, terminator included.
-  static constexpr int kDefinesCapacity = 400;
+  // Cached variants of the context; the least recently used finished one makes room for a new
+  // key. Room for the looks of several layers at once (a look draws with two or three).
+  static constexpr int kSlots = 32;
 
-  InkMainVariants() = default;
-  InkMainVariants(const InkMainVariants&) = delete;
-  InkMainVariants& operator=(const InkMainVariants&) = delete;
+  InkMainVariantStore() = default;
+  InkMainVariantStore(const InkMainVariantStore&) = delete;
+  InkMainVariantStore& operator=(const InkMainVariantStore&) = delete;
 
   // Keeps the include-expanded source of ink_main and whether the driver builds in parallel
-  // (KHR_parallel_shader_compile with its entry point; then asks for as many compiler threads as
-  // the driver likes). Allocates; call with the context current at instantiation.
+  // (KHR_parallel_shader_compile with its entry point). Allocates; call with the context current.
   void create(const char* inkMainSource, bool parallel);
-  // Builds the variant of layers now and waits for it (instantiation only). True when it is ready.
+  // Builds the variant of layers now and waits for it. True when it is ready.
   bool buildNow(std::uint32_t layers);
-  // Returns the program to draw layers with this frame: the variant when it is ready, else
-  // `general`. With the parallel extension a missing variant's build is started (at most one
-  // start per frame, see beginFrame, once the key was asked for kSettleFrames frames in a row)
-  // and a pending one is polled once per call. No allocation
-  // apart from the uniform cache of a variant on its first frame.
-  fx::ShaderProgram& programFor(std::uint32_t layers, fx::ShaderProgram& general);
-  // Allows one new build start for this frame.
-  void beginFrame() {
-    startAllowed = true;
-    ++frameNumber;
-  }
+  // Returns the variant of layers when it is ready, polling a pending build once (a failed one
+  // stays, so the key is not built again); null otherwise. `known` tells whether the key has a
+  // slot at all (ready, pending or failed).
+  fx::ShaderProgram* ready(std::uint32_t layers, bool& known);
+  // Starts the build of layers in a free slot (the least recently used finished one is evicted,
+  // never one drawn in this frame); false when every slot is busy. Allocates nothing.
+  bool startBuild(std::uint32_t layers);
+  // A frame of some instance of the context begins: slots it uses are kept until the next one.
+  void beginFrame() { ++frameNumber; }
   // Deletes every variant; safe twice.
   void release();
+  // Forgets every variant without GL calls (the context is gone).
+  void forget();
 
-  // With false, programFor answers the general program alone (tests compare against it).
-  void setEnabled(bool on) { enabled = on; }
+  bool hasSource() const { return !source.empty(); }
   bool parallel() const { return parallelBuilds; }
-  // Number of variants ready / being built (tests, benchmarks).
   int readyCount() const;
   int pendingCount() const;
-  // Tells whether the variant of layers is ready.
   bool isReady(std::uint32_t layers) const;
 
  private:
@@ -102,6 +98,60 @@ class InkMainVariants {
     fx::ShaderProgram program;
   };
 
+  Slot* find(std::uint32_t layers);
+  Slot* freeSlot();
+  void start(Slot& slot, std::uint32_t layers);
+
+  std::array<Slot, kSlots> slots;
+  std::uint64_t frameNumber = 1;
+  std::string source;          // include-expanded ink_main, version line first
+  std::size_t bodyOffset = 0;  // first byte after the version line
+  bool parallelBuilds = false;
+  std::uint64_t useCount = 0;
+};
+
+// One instance's view of its context's variant store.
+class InkMainVariants {
+ public:
+  // Frames in a row a look must be asked for before its variant is built: a performer stepping
+  // through styles starts no build for the ones passed by, and the frame of a switch itself
+  // shares the processor with no compile.
+  static constexpr int kSettleFrames = 8;
+  // Longest text writeLayerDefines can produce, terminator included.
+  static constexpr int kDefinesCapacity = 400;
+
+  InkMainVariants() = default;
+  InkMainVariants(const InkMainVariants&) = delete;
+  InkMainVariants& operator=(const InkMainVariants&) = delete;
+
+  // Draws from `shared`, the store of the instance's context (null: the general program alone).
+  void attach(InkMainVariantStore* shared);
+  // Gives the instance a store of its own made from inkMainSource (see
+  // InkMainVariantStore::create), in place of the one it was attached to. Tests use it.
+  void create(const char* inkMainSource, bool parallel);
+  // Builds the variant of layers now and waits for it (instantiation only). True when it is ready.
+  bool buildNow(std::uint32_t layers);
+  // Returns the program to draw layers with this frame: the variant when it is ready, else
+  // `general`. With the parallel extension a missing variant's build is started (at most one
+  // start per frame, see beginFrame, once the key was asked for kSettleFrames frames in a row)
+  // and a pending one is polled once per call. No allocation
+  // apart from the uniform cache of a variant on its first frame.
+  fx::ShaderProgram& programFor(std::uint32_t layers, fx::ShaderProgram& general);
+  // Allows one new build start for this frame.
+  void beginFrame();
+  // Lets go of the store; deletes the variants of a store of its own. Safe twice.
+  void release();
+
+  // With false, programFor answers the general program alone (tests compare against it).
+  void setEnabled(bool on) { enabled = on; }
+  bool parallel() const { return store != nullptr && store->parallel(); }
+  // Number of variants ready / being built in the store (tests, benchmarks).
+  int readyCount() const { return store != nullptr ? store->readyCount() : 0; }
+  int pendingCount() const { return store != nullptr ? store->pendingCount() : 0; }
+  // Tells whether the variant of layers is ready.
+  bool isReady(std::uint32_t layers) const { return store != nullptr && store->isReady(layers); }
+
+ private:
   // A key without a slot, and the frames in a row it was asked for.
   struct Candidate {
     std::uint32_t layers = 0;
@@ -109,21 +159,15 @@ class InkMainVariants {
     std::uint64_t lastFrame = 0;
   };
 
-  Slot* find(std::uint32_t layers);
   // Counts this frame's request for layers; true once it has settled.
   bool settled(std::uint32_t layers);
-  Slot* freeSlot();
-  void start(Slot& slot, std::uint32_t layers);
 
-  std::array<Slot, kSlots> slots;
+  InkMainVariantStore* store = nullptr;
+  std::unique_ptr<InkMainVariantStore> ownStore;  // a store of its own (create), else null
   std::array<Candidate, 4> candidates;
   std::uint64_t frameNumber = 1;
-  std::string source;          // include-expanded ink_main, version line first
-  std::size_t bodyOffset = 0;  // first byte after the version line
-  bool parallelBuilds = false;
   bool startAllowed = true;
   bool enabled = true;
-  std::uint64_t useCount = 0;
 };
 
 // Tells whether the current context offers KHR_parallel_shader_compile and the loader found its

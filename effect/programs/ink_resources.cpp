@@ -1,8 +1,8 @@
 #include "effect/programs/ink_resources.h"
 
-#include <string>
+#include <iterator>
 
-#include "effect/programs/turb_variants.h"
+#include "effect/programs/program_set.h"
 #include "embedded/shader_sources.h"
 
 namespace plumora {
@@ -25,31 +25,14 @@ InkProgramSources defaultInkProgramSources() {
 }
 
 bool createInkResources(InkResources& res, const InkProgramSources& sources) {
-  for (const InkProgram& entry : kInkPrograms) {
-    const char* source = sources.*entry.source;
-    fx::ShaderProgram& program = res.*entry.program;
-    if (source == nullptr) return false;
-    bool built = false;
-    switch (entry.kind) {
-      case ProgramKind::kFullscreen:
-        built = program.build(source, entry.name);
-        break;
-      case ProgramKind::kGlyph:
-        // The msdf library is not expanded by build itself; the copy lives only for this build.
-        built = sources.glyphVert != nullptr &&
-                program.build(fx::expandMsdfInclude(source).c_str(), entry.name, sources.glyphVert);
-        break;
-      case ProgramKind::kTurbUp:
-      case ProgramKind::kTurbDown:
-        built = program.build(
-            turbVariantSource(source, entry.kind == ProgramKind::kTurbUp ? 0 : 1).c_str(),
-            entry.name);
-        break;
-    }
-    if (!built) return false;
+  releaseInkProgramSet(res.programSet);
+  res.programSet = acquireInkProgramSet(sources);
+  for (std::size_t i = 0; i < std::size(kInkPrograms); ++i) {
+    (res.*kInkPrograms[i].program).borrow(res.programSet->programs[i]);
   }
+  if (!res.programSet->complete()) return false;
   if (!res.mesh.create()) return false;
-  res.mainVariants.create(sources.inkMain, driverCompilesInParallel());
+  res.mainVariants.attach(&res.programSet->variants);
   return true;
 }
 
@@ -66,6 +49,9 @@ bool ensureTargetAs(fx::RenderTarget& target, fx::RenderTarget InkResources::*ro
 void releaseInkResources(InkResources& res) {
   for (const InkProgram& entry : kInkPrograms) (res.*entry.program).release();
   res.mainVariants.release();
+  res.lastComposite = nullptr;
+  releaseInkProgramSet(res.programSet);
+  res.programSet = nullptr;
   res.mesh.release();
   res.atlas.release();
   for (const InkTarget& entry : kInkTargets) (res.*entry.target).release();

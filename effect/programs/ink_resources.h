@@ -1,7 +1,8 @@
 // The GL objects of one Plumora instance: thirteen shader programs and the cached variants of
-// ink_main, the glyph mesh, the font atlas, the ten persistent render targets and the four
-// scratch targets of a field rebuild. Programs and targets are each listed once, in kInkPrograms
-// and kInkTargets: creation, release, the warm-up, failure reports and the tests walk the tables.
+// ink_main (both borrowed from its context's program set, effect/programs/program_set.h), the
+// glyph mesh, the font atlas, the ten persistent render targets and the four scratch targets of a
+// field rebuild. Programs and targets are each listed once, in kInkPrograms and kInkTargets:
+// creation, release, the warm-up, failure reports and the tests walk the tables.
 #pragma once
 
 #include "effect/programs/ink_main_variants.h"
@@ -12,13 +13,20 @@
 
 namespace plumora {
 
+struct InkProgramSet;
+
 struct InkResources {
-  // Programs (kInkPrograms says what each is built from).
+  // The set the programs and variants are borrowed from, shared with the other instances of the
+  // context; null before creation and after release.
+  InkProgramSet* programSet = nullptr;
+  // Programs (kInkPrograms says what each is built from), borrowed from programSet: each with its
+  // own uniform-location cache.
   fx::ShaderProgram inkMask, inkSeed, inkJfa, inkSdf, inkReach0, inkReach, inkLean, inkTurb,
       inkMain, inkGlow, inkPaper;
   // "ink_turb" for a single direction ("Up", "Down"); inkTurb serves "Up + Down".
   fx::ShaderProgram inkTurbUp, inkTurbDown;
-  // Variants of inkMain for the layer combinations frames draw; inkMain is their fallback.
+  // Variants of inkMain for the layer combinations frames draw, from programSet's store; inkMain is
+  // their fallback.
   InkMainVariants mainVariants;
   fx::GlyphMesh mesh;
   fx::FontAtlas atlas;
@@ -154,13 +162,15 @@ inline bool ensureInkTarget(InkResources& res, fx::RenderTarget InkResources::*t
 // Returns the embedded sources of every program.
 InkProgramSources defaultInkProgramSources();
 
-// Builds the programs of kInkPrograms in order and then the glyph mesh objects; stops at the first
-// failure. Then readies the variant cache of ink_main (parallel builds where the driver offers
-// them).
+// Takes the program set of the current context (acquireInkProgramSet: built now, in the order of
+// kInkPrograms and stopping at the first failure, unless the context has one), borrows its
+// programs and attaches to its variant store, then makes the glyph mesh objects. False on a
+// failure; the programs built before it are borrowed all the same, for release to let go of.
 bool createInkResources(InkResources& res, const InkProgramSources& sources);
 
-// Deletes every object that exists: the programs and variants, the mesh, the atlas and every
-// target of kInkTargets (the scratch ones too, should a rebuild have been cut short). Safe twice.
+// Deletes every object of the instance that exists: the mesh, the atlas and every target of
+// kInkTargets (the scratch ones too, should a rebuild have been cut short), and lets go of the
+// program set (the last user of a set deletes its programs and variants). Safe twice.
 void releaseInkResources(InkResources& res);
 
 }  // namespace plumora

@@ -8,8 +8,10 @@
 // exactly what it was; anything else, and any sanitizer report, is a finding.
 //
 // Speed: frames are small (the host framebuffer is 64 x 48, viewports mostly below 160 px, one in
-// 64 up to 4096 and one in 64 anything), so an input runs in well under a second; the plug-in's
-// programs come from the driver's shader cache after the first input.
+// 64 up to 4096 and one in 64 anything), and an instance the harness makes before the first input
+// and keeps to the end holds the context's program set, so the inputs' instantiations share it
+// and compile nothing (the inputs cannot name that instance; the last user's release of a set is
+// the plug-in tier's to check).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -43,6 +45,7 @@ constexpr std::size_t kMaxLive = 2;
 fx::host::HeadlessGl* gl = nullptr;
 fx::host::HostState host;  // the clean host: its own vertex array and scissor box
 unsigned hostSampler = 0;
+std::uint64_t residentInstance = 0;  // made before the first input, kept to the end
 
 void logSink(const char* text) {
   // Read the whole message: a bad pointer or a missing terminator shows up here.
@@ -246,6 +249,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   glSamplerParameteri(hostSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glSamplerParameteri(hostSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
   fx::host::applyHostState(host);
+  // The resident instance: the context's programs are built here, once. It goes at exit, with
+  // the context still current, before the leak check.
+  FFGLViewportStruct viewport{0, 0, kHostWidth, kHostHeight};
+  residentInstance = fx::plugMain(FF_INSTANTIATE_GL, reinterpret_cast<std::uint64_t>(&viewport), 0);
+  if (residentInstance == FF_FAIL || residentInstance == 0) {
+    std::fprintf(stderr, "the resident instance could not be made\n");
+    std::abort();
+  }
+  requireCleanHostState(FF_INSTANTIATE_GL);
+  std::atexit([] { fx::plugMain(FF_DEINSTANTIATE_GL, 0, residentInstance); });
   return 0;
 }
 

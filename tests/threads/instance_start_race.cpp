@@ -1,8 +1,11 @@
 // Four host threads make their first instance on a freshly loaded module at the same moment, each
-// on its own context, then draw and change parameters; a fifth thread asks the process-wide codes
-// and swaps the log callback meanwhile. Built with ThreadSanitizer (preset "tsan"): the run must be
-// free of data races, every instantiation must succeed, and every call must leave each thread's
-// host state clean. The round repeats on a reloaded module, so each round starts fresh.
+// on its own context, then a second one beside it (which shares the context's programs), draw with
+// both and change parameters, and let them go in an order that differs between threads (so a
+// context's last instance is released while other threads make, draw and release theirs); a
+// fifth thread asks the process-wide codes and swaps the log callback meanwhile. Built with
+// ThreadSanitizer (preset "tsan"): the run must be free of data races, every instantiation must
+// succeed, and every call must leave each thread's host state clean. The round repeats on a
+// reloaded module, so each round starts fresh.
 #include <atomic>
 #include <barrier>
 #include <cstdio>
@@ -58,24 +61,35 @@ void drawingThread(const PluginModule& module, std::barrier<>& start, int thread
 
   start.arrive_and_wait();  // every thread instantiates at the same moment
   if (!haveContext) return;
-  const std::uint64_t id = module.instantiate(FFGLViewportStruct{0, 0, kWidth, kHeight});
-  if (id == 0) {
+  const FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
+  std::uint64_t ids[2] = {module.instantiate(viewport), 0};
+  if (ids[0] == 0) {
     fail(thread, "instantiation failed");
     return;
   }
   checkHostState(thread, host, "instantiation");
+  ids[1] = module.instantiate(viewport);
+  if (ids[1] == 0) fail(thread, "the second instantiation failed");
+  checkHostState(thread, host, "the second instantiation");
   const std::string line = "THREAD " + std::to_string(thread);
   for (int frame = 0; frame < kFrames; ++frame) {
-    if (!module.setParameter(id, 3, 0.1f * static_cast<float>(frame + thread))) {
-      fail(thread, "parameter change refused");
+    for (const std::uint64_t id : ids) {
+      if (id == 0) continue;
+      if (!module.setParameter(id, 3, 0.1f * static_cast<float>(frame + thread))) {
+        fail(thread, "parameter change refused");
+      }
+      if (frame == 2 && !module.setParameterText(id, 0, line.c_str())) fail(thread, "text refused");
+      if (!module.setTime(id, frame / 30.0)) fail(thread, "time refused");
+      if (!module.processFrame(id, gl.framebuffer())) fail(thread, "frame refused");
+      checkHostState(thread, host, "a frame");
     }
-    if (frame == 2 && !module.setParameterText(id, 0, line.c_str())) fail(thread, "text refused");
-    if (!module.setTime(id, frame / 30.0)) fail(thread, "time refused");
-    if (!module.processFrame(id, gl.framebuffer())) fail(thread, "frame refused");
-    checkHostState(thread, host, "a frame");
   }
-  if (!module.deinstantiate(id)) fail(thread, "deinstantiation failed");
-  checkHostState(thread, host, "deinstantiation");
+  // Odd threads let the first instance go first, even ones the second.
+  const int first = thread % 2;
+  for (const std::uint64_t id : {ids[first], ids[1 - first]}) {
+    if (id != 0 && !module.deinstantiate(id)) fail(thread, "deinstantiation failed");
+    checkHostState(thread, host, "deinstantiation");
+  }
 }
 
 void queryThread(const PluginModule& module, std::barrier<>& start) {
