@@ -645,7 +645,7 @@ async function main() {
     engine, state: studio, applyFragment, pngBytes, renderTake,
     describeControls: () => describeControls($("controls"), engine.params),
     exportClip: async (options) => Array.from(await exportClip({ ...options, save: false })),
-    setPlaying, redraw: () => { fitCanvas(); drawNow(); }, undo, redo, resetAll, commit, ready: true,
+    setPlaying, step, redraw: () => { fitCanvas(); drawNow(); }, undo, redo, resetAll, commit, ready: true,
   };
 }
 

@@ -90,6 +90,7 @@ class StudioInBrowser(unittest.TestCase):
         os.makedirs(OUT_DIR, exist_ok=True)
         cls.server = PageServer(WEB_DIR).__enter__()
         cls.browser = Browser(timeout=180).__enter__()
+        cls.browser.call("Log.enable")  # the browser's own warnings, WebGL's errors among them
         cls.browser.set_viewport(1280, 800)
         cls.open_page("")
 
@@ -224,6 +225,30 @@ class StudioInBrowser(unittest.TestCase):
         print(f"\n  after the context came back the title covers {share:.1f} % of the view",
               file=sys.stderr)
         self.assertGreater(share, 1.0)
+        self.open_page("")
+
+    def test_frames_raise_no_gl_error(self):
+        """WebGL reports each GL error as a console warning; a frame that provokes one every time
+        also has it taken for the host's error on the next frame and raised again."""
+        b = self.browser
+        self.open_page("")
+        b.events.clear()
+        b.evaluate("""(async () => {
+            const s = window.studio, e = s.engine;
+            for (const style of [0, 5, 2]) {  // Mono Splash; Neon Outline's glow; Acid Duo's contours
+              await e.set(e.params.find(p => p.name === 'Style').index, style);
+              for (let k = 0; k < 4; ++k) s.step();
+            }
+            await s.renderTake({width: 192, height: 108, fps: 30, frames: 3, bpm: 120});
+            return true; })()""", timeout=300)
+        b.evaluate("1")  # the log events the page sent meanwhile
+        warnings = [e["params"]["entry"]["text"] for e in b.events
+                    if e.get("method") == "Log.entryAdded"
+                    and e["params"]["entry"].get("source") == "rendering"]
+        warnings += [" ".join(str(a.get("value", "")) for a in m["args"])
+                     for m in b.console_messages() if m["type"] in ("warning", "error")]
+        gl_errors = [w for w in warnings if "INVALID" in w or "GL error" in w or "WebGL:" in w]
+        self.assertEqual(gl_errors, [])
         self.open_page("")
 
     # ---- the controls ----------------------------------------------------------------------
