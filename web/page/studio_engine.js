@@ -53,6 +53,7 @@ export class StudioEngine {
       text: api("studio_text", "string", ["number"]),
       setBeat: api("studio_set_beat", null, ["number", "number"]),
       textNote: api("studio_text_note", "string", []),
+      controlReach: api("studio_control_reach", "string", []),
       draw: api("studio_draw", "number", ["number", "number", "number"]),
       beginTake: api("studio_begin_take", "number", []),
       endTake: api("studio_end_take", null, []),
@@ -140,6 +141,12 @@ export class StudioEngine {
   value(index) {
     const p = this.params[index];
     return p.kind === "text" || p.kind === "file" ? this.api.text(index) : this.api.number(index);
+  }
+
+  // The controls that change nothing with the current values: a Map from the host index of the
+  // control's first parameter to why (the effect's own look resolution decides).
+  inertControls() {
+    return new Map(Object.entries(JSON.parse(this.api.controlReach())).map(([k, why]) => [Number(k), why]));
   }
 
   // The host's tempo and bar phase for the next picture.

@@ -253,6 +253,43 @@ class StudioInBrowser(unittest.TestCase):
 
     # ---- the controls ----------------------------------------------------------------------
 
+    # {control name: the note under its row} for the rows that say they change nothing.
+    REACH_NOTES = """(() => {
+        const e = window.studio.engine, out = {};
+        for (const row of document.querySelectorAll('#controls .row')) {
+          const p = e.params[JSON.parse(row.dataset.params)[0]];
+          const note = row.querySelector('.reach');
+          if (row.classList.contains('inert') || !note.hidden) out[p.name] = note.textContent;
+        }
+        return out; })()"""
+
+    def test_controls_that_change_nothing_say_why(self):
+        colours = ("Text Color", "Text Color 2", "Ink Color")
+        self.open_page("#Style=Mono%20Splash")
+        mono = self.browser.evaluate(self.REACH_NOTES)
+        for name in colours:
+            self.assertIn("acts in Custom only", mono.get(name, ""), name)
+        self.assertIn("contour lines", mono.get("Contour Lines", ""))
+        for name in ("Size", "Splash Height", "Seed", "Grain", "Reveal"):
+            self.assertNotIn(name, mono)
+        # Choosing Custom in the panel, as a user does, takes the notes off the colours.
+        self.browser.evaluate("""(() => { const e = window.studio.engine;
+            const select = document.getElementById('param-' + e.params.find(p => p.name === 'Style').index);
+            select.value = '7';
+            select.dispatchEvent(new Event('change'));
+            return true; })()""")
+        custom = self.browser.wait_for(
+            f"(() => {{ const v = {self.REACH_NOTES}; return !('Text Color' in v) && v; }})()", 30)
+        for name in colours:
+            self.assertNotIn(name, custom)
+        # Another switch than the style: no ink drawn, nothing that shapes the ink acts.
+        self.open_page("#Style=Custom&Direction=No%20Ink")
+        no_ink = self.browser.evaluate(self.REACH_NOTES)
+        self.assertIn("No Ink", no_ink.get("Splash Height", ""))
+        self.assertIn("No Ink", no_ink.get("Ink Color", ""))
+        self.assertNotIn("Text Color", no_ink)
+        self.open_page("")
+
     def test_controls_list_the_plug_ins_parameters(self):
         listing = subprocess.run([RENDER, "--list-params"], capture_output=True, text=True,
                                  check=True).stdout.splitlines()
