@@ -49,6 +49,7 @@ export class StudioEngine {
       paramTable: api("studio_param_table", "string", []),
       setNumber: api("studio_set_number", "number", ["number", "number"]),
       setText: api("studio_set_text", "number", ["number", "string"]),
+      setTakeNumber: api("studio_set_take_number", "number", ["number", "number"]),
       number: api("studio_number", "number", ["number"]),
       text: api("studio_text", "string", ["number"]),
       setBeat: api("studio_set_beat", null, ["number", "number"]),
@@ -168,6 +169,11 @@ export class StudioEngine {
 
   endTake() {
     this.api.endTake();
+  }
+
+  // A number of the take only, for an export's ramp; true when the take took it.
+  setTakeNumber(index, value) {
+    return this.api.setTakeNumber(index, value) === 0;
   }
 
   // The picture as premultiplied RGBA rows, top row first.

@@ -89,6 +89,11 @@ EMSCRIPTEN_KEEPALIVE int studio_set_number(int index, float value) {
   return studio().setNumber(index, value);
 }
 
+// Sets a number of the take only (an export's ramp); answers a SetStatus.
+EMSCRIPTEN_KEEPALIVE int studio_set_take_number(int index, float value) {
+  return studio().setTakeNumber(index, value);
+}
+
 // Sets a text parameter (UTF-8); answers a SetStatus.
 EMSCRIPTEN_KEEPALIVE int studio_set_text(int index, const char* utf8) {
   return studio().setText(index, utf8);

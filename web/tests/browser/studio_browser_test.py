@@ -108,8 +108,8 @@ class StudioInBrowser(unittest.TestCase):
         if pause:
             cls.browser.evaluate("window.studio.setPlaying(false)")
 
-    def page_take(self, settings):
-        """Resets, applies settings {name: value}, renders the take's last frame; RGBA straight."""
+    def set_look(self, settings):
+        """Every parameter to its default, then settings {name: value} as a link gives them."""
         b = self.browser
         b.evaluate("""(async () => {
             for (const p of window.studio.engine.params)
@@ -118,7 +118,11 @@ class StudioInBrowser(unittest.TestCase):
         fragment = urllib.parse.urlencode(settings, quote_via=urllib.parse.quote)
         unknown = b.evaluate(f"window.studio.applyFragment({json.dumps(fragment)})")
         self.assertEqual(unknown, [], "the page did not know these names")
-        pixels = b.evaluate(
+
+    def page_take(self, settings):
+        """Resets, applies settings {name: value}, renders the take's last frame; RGBA straight."""
+        self.set_look(settings)
+        pixels = self.browser.evaluate(
             f"window.studio.renderTake({{width: {WIDTH}, height: {HEIGHT}, fps: {FPS}, "
             f"frames: {FRAMES}, bpm: {BPM}}})", timeout=600)
         return unpremultiply(bytes(pixels))
@@ -475,6 +479,48 @@ class StudioInBrowser(unittest.TestCase):
             with open(last, "wb") as f:
                 f.write(z.read(names[-1]))
         self.assertEqual(len(png_rgba(last)), 192 * 108 * 4)
+
+    def test_a_ramp_moves_its_control_across_the_export(self):
+        """Reveal 0..1 over a PNG sequence: the first frame has no ink, the last has, as the
+        renderer's --ramp "Reveal=0..1" draws them."""
+        b = self.browser
+        self.open_page("")
+        size, fps, frames = (192, 108), 10, 10
+        data = b.evaluate(f"""(async () => {{ const e = window.studio.engine;
+            const reveal = e.params.find(p => p.name === 'Reveal').index;
+            return await window.studio.exportClip({{width: {size[0]}, height: {size[1]}, fps: {fps},
+              seconds: {frames / fps}, format: 'png-zip', ramps: [{{index: reveal, from: 0, to: 1}}]}});
+            }})()""", timeout=600)
+        path = os.path.join(OUT_DIR, "clip-reveal-ramp.zip")
+        with open(path, "wb") as f:
+            f.write(bytes(data))
+        with zipfile.ZipFile(path) as z:
+            names = z.namelist()
+            self.assertEqual(len(names), frames)
+            shots = []
+            for name in (names[0], names[-1]):
+                shot = os.path.join(OUT_DIR, "ramp-" + name)
+                with open(shot, "wb") as f:
+                    f.write(z.read(name))
+                shots.append(png_rgba(shot))
+        # The same moments without ink: the take's first and last frame with Direction No Ink.
+        no_ink = {}
+        for k in (1, frames):
+            self.set_look({"Direction": "No Ink"})
+            no_ink[k] = unpremultiply(bytes(b.evaluate(
+                f"window.studio.renderTake({{width: {size[0]}, height: {size[1]}, fps: {fps}, "
+                f"frames: {k}, bpm: 120}})", timeout=600)))
+        # Without the ramp the first frame already has ink (about 4 % of it at this size).
+        _, first_far, _ = difference(shots[0], no_ink[1])
+        _, last_far, _ = difference(shots[1], no_ink[frames])
+        print(f"\n  Reveal 0..1: ink covers {first_far:.2f} % of the first frame, {last_far:.2f} % "
+              "of the last", file=sys.stderr)
+        self.assertLess(first_far, 0.1)
+        self.assertGreater(last_far, 2.0)
+        # The panel keeps its value: the ramp moved the take's Reveal only.
+        self.assertEqual(b.evaluate(
+            "window.studio.engine.value(window.studio.engine.params.find(p => p.name === 'Reveal').index)"), 1)
+        self.open_page("")
 
     def test_one_second_webm_has_every_frame_and_the_size(self):
         if not shutil.which("ffprobe"):
