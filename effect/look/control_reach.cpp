@@ -28,6 +28,11 @@ ResolvedLook lookAtFull(const PlumoraParams& params, FloatParam PlumoraParams::*
   return resolveLook(full);
 }
 
+// The paper under the background colour, as the composite draws it (paperLayer).
+bool paperDrawn(const ResolvedLook& look) {
+  return !look.transparent && look.grain > 0.0f;
+}
+
 // The contour lines are the outlines of an off-screen copy's ink: without ink there are none.
 bool contoursDrawn(const ResolvedLook& look, const PlumoraParams& params) {
   return look.contourOn && params.contourLines > 0.0f &&
@@ -47,8 +52,10 @@ ControlReach controlReach(Control control, const PlumoraParams& params) {
     case Control::Droplets:
     case Control::Reveal:
     case Control::BeatPulse:
-    case Control::Seed:
       return noInk ? inert(kNoInkDrawn) : kActs;
+    case Control::Seed:
+      // The seed also places the paper's blotches (faint on a dark background, but there).
+      return noInk && !paperDrawn(look) ? inert("no ink or paper is drawn") : kActs;
     case Control::TextColor:
     case Control::TextColor2:
       return look.custom ? kActs : inert(kCustomOnly);

@@ -168,6 +168,13 @@ TEST(ControlReach, SaysWhyAControlChangesNothing) {
        Control::LineColor,
        "Custom draws no contour lines or glow to colour"},
       {"seed", 5, {}, Control::Seed, ""},
+      // Without ink the seed still places the paper's blotches; without paper too, nothing.
+      {"seed without ink", 2, {{Control::Direction, 3}}, Control::Seed, ""},
+      {"seed without ink or paper",
+       2,
+       {{Control::Direction, 3}, {Control::Background, 1}},
+       Control::Seed,
+       "no ink or paper is drawn"},
   };
   for (const Case& c : cases) {
     PlumoraParams params = styled(c.style);
@@ -210,17 +217,29 @@ std::string reachTable() {
       if (base.empty()) actsIn.push_back(quoted(kStylePresets[style].name));
       noteReason(base);
     }
+    // A control d decides it when setting d changes whether it acts, with at most one more
+    // control e set beside d (some reasons need two switches: no ink and no paper).
     for (int d = 0; d < kControlCount; ++d) {
-      const auto other = static_cast<Control>(d);
-      if (other == control || other == Control::Style) continue;
-      for (const float value : triedValues(info(other))) {
-        for (int style = 0; style < kStylePresetCount; ++style) {
-          PlumoraParams params = styled(style);
-          setNumber(params, other, value);
-          const std::string reason = why(control, params);
-          noteReason(reason);
-          if (reason.empty() != why(control, styled(style)).empty()) {
-            deciders.insert(quoted(info(other).name));
+      const auto decider = static_cast<Control>(d);
+      if (decider == control || decider == Control::Style) continue;
+      for (int e = -1; e < kControlCount; ++e) {
+        const auto beside = static_cast<Control>(e < 0 ? d : e);
+        if (beside == control || beside == Control::Style || e == d) continue;
+        const std::vector<float> besideValues =
+            e < 0 ? std::vector<float>{0.0f} : triedValues(info(beside));
+        for (const float besideValue : besideValues) {
+          for (const float value : triedValues(info(decider))) {
+            for (int style = 0; style < kStylePresetCount; ++style) {
+              PlumoraParams base = styled(style);
+              if (e >= 0) setNumber(base, beside, besideValue);
+              PlumoraParams params = base;
+              setNumber(params, decider, value);
+              const std::string reason = why(control, params);
+              noteReason(reason);
+              if (reason.empty() != why(control, base).empty()) {
+                deciders.insert(quoted(info(decider).name));
+              }
+            }
           }
         }
       }
