@@ -35,7 +35,11 @@ void GlState::beginFrame(GLuint framebuffer) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_BLEND);
+#ifndef __EMSCRIPTEN__
+  // WebGL2 has no logic op: there the call is an INVALID_ENUM every frame, which the next frame
+  // takes for the host's error and raises again.
   glDisable(GL_COLOR_LOGIC_OP);
+#endif
   glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
   glDisable(GL_RASTERIZER_DISCARD);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -7,6 +7,7 @@ import { decodeState, droppedMessage, encodeState, parseFrame } from "./url_stat
 import { download, encodePng, unpremultiply, zipStored } from "./png_export.js";
 import { clipType, recordClip, takeBarPhase, takeTime } from "./webm_export.js";
 import { countWebmFrames } from "./webm_timing.js";
+import { applyRamps, checkRamps, rampableParams } from "./ramps.js";
 
 const $ = (id) => document.getElementById(id);
 const canvas = $("picture");
@@ -448,12 +449,13 @@ function yieldToBrowser() {
 }
 
 // The take's frames as PNGs with straight alpha, numbered from 0, in one stored .zip.
-async function recordPngSequence({ fps, frames, bpm, onProgress, shouldStop }) {
+async function recordPngSequence({ fps, frames, bpm, onProgress, shouldStop, beforeFrame }) {
   if (!engine.beginTake()) throw new Error("The effect could not start a take.");
   const files = [];
   try {
     for (let k = 0; k < frames; ++k) {
       if (shouldStop()) break;
+      beforeFrame(k);
       engine.setBeat(bpm, takeBarPhase(k, fps, bpm));
       engine.draw(takeTime(k, fps));
       const png = await encodePng(canvas.width, canvas.height, unpremultiply(engine.readPixels()));
@@ -467,10 +469,13 @@ async function recordPngSequence({ fps, frames, bpm, onProgress, shouldStop }) {
   return zipStored(files);
 }
 
-async function exportClip({ width, height, fps, seconds, format = "webm", bitsPerSecond, save = true }) {
+// ramps: [{index, from, to}] number controls moved over the clip (ramps.js).
+async function exportClip({ width, height, fps, seconds, format = "webm", bitsPerSecond, ramps = [], save = true }) {
   const frames = Math.max(1, Math.round(seconds * fps));
   const progress = $("clip-progress");
   const status = $("clip-status");
+  const checked = checkRamps(ramps, engine.params);
+  setNote("ramps", checked.problems.join(" "));
   cancelClip = false;
   let done = 0;
   const showProgress = () => {
@@ -487,6 +492,7 @@ async function exportClip({ width, height, fps, seconds, format = "webm", bitsPe
       showProgress();
     },
     shouldStop: () => cancelClip,
+    beforeFrame: (k) => applyRamps(engine, checked.ramps, k, frames),
   };
   let blob;
   try {
@@ -508,6 +514,56 @@ async function exportClip({ width, height, fps, seconds, format = "webm", bitsPe
   return bytes;
 }
 
+// ---- ramps: rows of the clip dialog ------------------------------------------------------------
+
+function addRampRow() {
+  const choices = rampableParams(engine.params);
+  const row = document.createElement("div");
+  row.className = "ramp";
+  const select = document.createElement("select");
+  select.setAttribute("aria-label", "Ramped control");
+  select.append(...choices.map((p) => new Option(p.name, p.index)));
+  const reveal = choices.find((p) => p.name === "Reveal") || choices[0];
+  select.value = String(reveal.index);
+  const number = (label) => {
+    const input = document.createElement("input");
+    input.type = "number";
+    input.className = "number";
+    input.setAttribute("aria-label", label);
+    return input;
+  };
+  const from = number("Start value");
+  const to = number("End value");
+  const fit = () => {
+    const p = engine.params[Number(select.value)];
+    for (const input of [from, to]) {
+      input.min = p.min;
+      input.max = p.max;
+      input.step = (p.max - p.min) / 1000;
+    }
+    from.value = p.min;
+    to.value = p.max;
+  };
+  select.addEventListener("change", fit);
+  fit();
+  const remove = document.createElement("button");
+  remove.type = "button";
+  remove.textContent = "×";
+  remove.title = "Remove this ramp";
+  remove.addEventListener("click", () => row.remove());
+  const arrow = document.createElement("span");
+  arrow.textContent = "→";
+  row.append(select, from, arrow, to, remove);
+  $("ramp-rows").append(row);
+}
+
+function readRamps() {
+  return [...$("ramp-rows").querySelectorAll(".ramp")].map((row) => {
+    const [select, from, to] = row.querySelectorAll("select, input");
+    return { index: Number(select.value), from: Number(from.value), to: Number(to.value) };
+  });
+}
+
 function openClipDialog() {
   const dialog = $("clip-dialog");
   $("clip-status").textContent = clipType() ? `Recorder: ${clipType()}` : "This browser cannot record WebM.";
@@ -523,7 +579,7 @@ async function startClip() {
   $("clip-start").disabled = true;
   try {
     await exportClip({ width, height, fps, seconds, format: $("clip-format").value,
-                       bitsPerSecond: Number($("clip-quality").value) });
+                       bitsPerSecond: Number($("clip-quality").value), ramps: readRamps() });
   } catch (error) {
     $("clip-status").textContent = error.message;
   } finally {
@@ -581,6 +637,7 @@ function wire() {
   $("png").addEventListener("click", savePng);
   $("clip").addEventListener("click", openClipDialog);
   $("clip-start").addEventListener("click", startClip);
+  $("ramp-add").addEventListener("click", addRampRow);
   $("clip-dialog").addEventListener("close", () => { cancelClip = true; });
   // A link opened in this tab replaces the look (what it leaves out is at its default).
   window.addEventListener("hashchange", async () => {
@@ -645,7 +702,7 @@ async function main() {
     engine, state: studio, applyFragment, pngBytes, renderTake,
     describeControls: () => describeControls($("controls"), engine.params),
     exportClip: async (options) => Array.from(await exportClip({ ...options, save: false })),
-    setPlaying, redraw: () => { fitCanvas(); drawNow(); }, undo, redo, resetAll, commit, ready: true,
+    setPlaying, step, redraw: () => { fitCanvas(); drawNow(); }, undo, redo, resetAll, commit, ready: true,
   };
 }
 

@@ -2,7 +2,9 @@
 // in table order), one row per control. Numbers get a slider and a number field, options a
 // list, toggles a checkbox, events a button, texts a text field, and a colour's three channels
 // one colour picker. Every row names the host parameters it drives (data-params) so the page can
-// be checked against the plug-in's own parameter list.
+// be checked against the plug-in's own parameter list. A control that changes nothing with the
+// current values (the effect's look resolution tells, see StudioEngine.inertControls) is dimmed
+// and says why under its row.
 
 import { colorHex, parseHex } from "./url_state.js";
 
@@ -23,6 +25,7 @@ export function buildControls(container, params, engine, onSet, onCommit) {
   container.replaceChildren();
   const groups = new Map();
   const refreshers = [];
+  const reachNotes = new Map();  // host index of a row's first parameter -> [row, note]
   let lastTextRow = null;
   for (let i = 0; i < params.length; ++i) {
     const p = params[i];
@@ -95,6 +98,10 @@ export function buildControls(container, params, engine, onSet, onCommit) {
       row.append(slider, number);
     }
     label.title = describe(p, driven);
+    const reach = element("p", { id: id + "-reach", className: "reach", hidden: true });
+    row.append(reach);
+    row.querySelector("input, select, button")?.setAttribute("aria-describedby", reach.id);
+    reachNotes.set(i, [row, reach]);
     groups.get(groupName).append(row);
   }
   // Under the title's lines: what the face cannot draw and what the line cuts off (app.js fills it).
@@ -103,7 +110,16 @@ export function buildControls(container, params, engine, onSet, onCommit) {
     note.setAttribute("role", "status");
     lastTextRow.after(note);
   }
-  const refresh = () => refreshers.forEach((r) => r());
+  const refresh = () => {
+    refreshers.forEach((r) => r());
+    const inert = engine.inertControls();
+    for (const [index, [row, note]] of reachNotes) {
+      const why = inert.get(index) || "";
+      row.classList.toggle("inert", Boolean(why));
+      note.textContent = why ? `No effect now: ${why}.` : "";
+      note.hidden = !why;
+    }
+  };
   refresh();
   return { refresh };
 }

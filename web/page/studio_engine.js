@@ -49,10 +49,12 @@ export class StudioEngine {
       paramTable: api("studio_param_table", "string", []),
       setNumber: api("studio_set_number", "number", ["number", "number"]),
       setText: api("studio_set_text", "number", ["number", "string"]),
+      setTakeNumber: api("studio_set_take_number", "number", ["number", "number"]),
       number: api("studio_number", "number", ["number"]),
       text: api("studio_text", "string", ["number"]),
       setBeat: api("studio_set_beat", null, ["number", "number"]),
       textNote: api("studio_text_note", "string", []),
+      controlReach: api("studio_control_reach", "string", []),
       draw: api("studio_draw", "number", ["number", "number", "number"]),
       beginTake: api("studio_begin_take", "number", []),
       endTake: api("studio_end_take", null, []),
@@ -142,6 +144,12 @@ export class StudioEngine {
     return p.kind === "text" || p.kind === "file" ? this.api.text(index) : this.api.number(index);
   }
 
+  // The controls that change nothing with the current values: a Map from the host index of the
+  // control's first parameter to why (the effect's own look resolution decides).
+  inertControls() {
+    return new Map(Object.entries(JSON.parse(this.api.controlReach())).map(([k, why]) => [Number(k), why]));
+  }
+
   // The host's tempo and bar phase for the next picture.
   setBeat(bpm, barPhase) {
     this.api.setBeat(bpm, barPhase);
@@ -161,6 +169,11 @@ export class StudioEngine {
 
   endTake() {
     this.api.endTake();
+  }
+
+  // A number of the take only, for an export's ramp; true when the take took it.
+  setTakeNumber(index, value) {
+    return this.api.setTakeNumber(index, value) === 0;
   }
 
   // The picture as premultiplied RGBA rows, top row first.

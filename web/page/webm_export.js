@@ -33,8 +33,9 @@ const nextPaint = () => new Promise((resolve) => requestAnimationFrame(() => req
 
 // Records `frames` frames at `fps` of the current look at the canvas's size. The capture needs the
 // page to paint, so a hidden tab pauses the recording until it is shown again (the caller says so). onProgress(done,
-// total) after each frame; shouldStop() is polled to cancel. Resolves to a Blob (video/webm).
-export async function recordClip(engine, { fps, frames, bpm, bitsPerSecond = 12_000_000, onProgress, shouldStop }) {
+// total) after each frame; shouldStop() is polled to cancel; beforeFrame(k) runs before frame k is
+// drawn (the ramps). Resolves to a Blob (video/webm).
+export async function recordClip(engine, { fps, frames, bpm, bitsPerSecond = 12_000_000, onProgress, shouldStop, beforeFrame }) {
   const type = clipType();
   if (!type) throw new Error("This browser cannot record WebM video (no MediaRecorder).");
   const stream = engine.canvas.captureStream(0);
@@ -48,6 +49,7 @@ export async function recordClip(engine, { fps, frames, bpm, bitsPerSecond = 12_
     recorder.start();
     for (let k = 0; k < frames; ++k) {
       if (shouldStop && shouldStop()) break;
+      if (beforeFrame) beforeFrame(k);
       engine.setBeat(bpm, takeBarPhase(k, fps, bpm));
       engine.draw(takeTime(k, fps));
       track.requestFrame();

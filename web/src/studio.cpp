@@ -97,6 +97,11 @@ SetStatus Studio::setNumber(int index, float value) {
   return live.setNumber(index, value) ? kSet : kRefused;
 }
 
+SetStatus Studio::setTakeNumber(int index, float value) {
+  if (!take.running() || index == Plumora::kFont) return kRefused;
+  return take.setNumber(index, value) ? kSet : kRefused;
+}
+
 SetStatus Studio::setText(int index, const char* utf8) {
   return live.setText(index, utf8) ? kSet : kRefused;
 }

@@ -58,6 +58,9 @@ class Studio {
   StartStatus restoreContext();
 
   SetStatus setNumber(int index, float value);
+  // A number of the take only (an export's ramp): the live instance keeps its value. kRefused
+  // without a take, and for "Font", whose face the take must not change under the export.
+  SetStatus setTakeNumber(int index, float value);
   SetStatus setText(int index, const char* utf8);
   // What the page says beside the title's text fields: the characters of the two lines the current
   // face draws as "?" (once its files are in place) and the lines longer than a title line takes;

@@ -3,7 +3,10 @@
 #include <emscripten/emscripten.h>
 
 #include <string>
+#include <vector>
 
+#include "effect/look/control_reach.h"
+#include "effect/plumora.h"
 #include "gl/gl_api.h"
 #include "gl/gl_loader.h"
 #include "text/font_table.h"
@@ -59,9 +62,36 @@ EMSCRIPTEN_KEEPALIVE const char* studio_param_table() {
   return keep(effect ? plumora::web::paramTableJson(*effect) : "[]");
 }
 
+// The controls that change nothing with the current values, as JSON: {"<host index of the
+// control's first parameter>": "why", ...}; the controls that act are left out.
+EMSCRIPTEN_KEEPALIVE const char* studio_control_reach() {
+  const fx::FxPlugin* effect = studio().instance();
+  if (effect == nullptr) return keep("{}");
+  std::vector<float> values(static_cast<std::size_t>(plumora::kHostParamCount), 0.0f);
+  for (int i = 0; i < plumora::kHostParamCount && i < effect->paramCount(); ++i) {
+    values[static_cast<std::size_t>(i)] = effect->paramValue(i);
+  }
+  const plumora::PlumoraParams params = plumora::paramsOf(values);
+  std::string out = "{";
+  for (int c = 0; c < plumora::kControlCount; ++c) {
+    const auto control = static_cast<plumora::Control>(c);
+    const plumora::ControlReach reach = plumora::controlReach(control, params);
+    if (reach.acts) continue;
+    if (out.size() > 1) out += ",";
+    out += "\"" + std::to_string(plumora::hostIndexOf(control)) + "\":";
+    plumora::web::appendJsonString(out, reach.why);
+  }
+  return keep(out + "}");
+}
+
 // Sets a number parameter; answers a SetStatus.
 EMSCRIPTEN_KEEPALIVE int studio_set_number(int index, float value) {
   return studio().setNumber(index, value);
+}
+
+// Sets a number of the take only (an export's ramp); answers a SetStatus.
+EMSCRIPTEN_KEEPALIVE int studio_set_take_number(int index, float value) {
+  return studio().setTakeNumber(index, value);
 }
 
 // Sets a text parameter (UTF-8); answers a SetStatus.

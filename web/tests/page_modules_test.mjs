@@ -21,6 +21,7 @@ const load = (name) => {
 const { encodeState, decodeState, colorHex, parseHex, droppedMessage } = await load("url_state.js");
 const { unpremultiply, encodePng, zipStored } = await load("png_export.js");
 const { retimeWebm, countWebmFrames } = await load("webm_timing.js");
+const { rampValue, checkRamps, applyRamps } = await load("ramps.js");
 
 // A slice of the real table: a text, an option, a number, a colour.
 const PARAMS = [
@@ -84,6 +85,33 @@ test("every pair a link cannot use as written is named with its reason; the rest
   assert.deepEqual(fine.dropped, []);
   assert.equal(fine.studio.frame, "3840x2160");
   assert.equal(droppedMessage([]), "");
+});
+
+test("a ramp runs from its start on the first frame to its end on the last, as --ramp does", () => {
+  const calls = [];
+  const engine = { setTakeNumber: (index, value) => calls.push([index, value]) };
+  for (let k = 0; k < 5; ++k) applyRamps(engine, [{ index: 2, from: 0.1, to: 0.3 }], k, 5);
+  assert.deepEqual(calls.map(([i]) => i), [2, 2, 2, 2, 2]);
+  assert.deepEqual(calls.map(([, v]) => Number(v.toFixed(6))), [0.1, 0.15, 0.2, 0.25, 0.3]);
+  // A one-frame clip is the start value, as the renderer's frame 0.
+  assert.equal(rampValue({ from: 0, to: 1 }, 0, 1), 0);
+});
+
+test("ramps: only number controls, one ramp each, ends kept in range, each change said", () => {
+  const { ramps, problems } = checkRamps([
+    { index: 2, from: 0, to: 1 },        // Size: 0.03..0.4, both ends clamped
+    { index: 2, from: 0.1, to: 0.2 },    // the same control again
+    { index: 1, from: 0, to: 2 },        // an option
+    { index: 3, from: 0, to: 1 },        // a colour channel
+    { index: 9, from: 0, to: 1 },        // no such control
+  ], PARAMS);
+  assert.deepEqual(ramps, [{ index: 2, from: 0.03, to: 0.4 }]);
+  assert.equal(problems.length, 6);
+  assert.match(problems[0], /Size: 0 is outside 0.03..0.4, so 0.03 is used/);
+  assert.match(problems[2], /Size is ramped twice/);
+  assert.match(problems[3], /Style is not a number control/);
+  assert.match(problems[4], /Ink Color is not a number control/);
+  assert.match(problems[5], /#9 is not a number control/);
 });
 
 test("a PNG sequence zip lists every frame in order and reads back byte for byte", async () => {

@@ -90,6 +90,7 @@ class StudioInBrowser(unittest.TestCase):
         os.makedirs(OUT_DIR, exist_ok=True)
         cls.server = PageServer(WEB_DIR).__enter__()
         cls.browser = Browser(timeout=180).__enter__()
+        cls.browser.call("Log.enable")  # the browser's own warnings, WebGL's errors among them
         cls.browser.set_viewport(1280, 800)
         cls.open_page("")
 
@@ -107,8 +108,8 @@ class StudioInBrowser(unittest.TestCase):
         if pause:
             cls.browser.evaluate("window.studio.setPlaying(false)")
 
-    def page_take(self, settings):
-        """Resets, applies settings {name: value}, renders the take's last frame; RGBA straight."""
+    def set_look(self, settings):
+        """Every parameter to its default, then settings {name: value} as a link gives them."""
         b = self.browser
         b.evaluate("""(async () => {
             for (const p of window.studio.engine.params)
@@ -117,7 +118,11 @@ class StudioInBrowser(unittest.TestCase):
         fragment = urllib.parse.urlencode(settings, quote_via=urllib.parse.quote)
         unknown = b.evaluate(f"window.studio.applyFragment({json.dumps(fragment)})")
         self.assertEqual(unknown, [], "the page did not know these names")
-        pixels = b.evaluate(
+
+    def page_take(self, settings):
+        """Resets, applies settings {name: value}, renders the take's last frame; RGBA straight."""
+        self.set_look(settings)
+        pixels = self.browser.evaluate(
             f"window.studio.renderTake({{width: {WIDTH}, height: {HEIGHT}, fps: {FPS}, "
             f"frames: {FRAMES}, bpm: {BPM}}})", timeout=600)
         return unpremultiply(bytes(pixels))
@@ -226,7 +231,68 @@ class StudioInBrowser(unittest.TestCase):
         self.assertGreater(share, 1.0)
         self.open_page("")
 
+    def test_frames_raise_no_gl_error(self):
+        """WebGL reports each GL error as a console warning; a frame that provokes one every time
+        also has it taken for the host's error on the next frame and raised again."""
+        b = self.browser
+        self.open_page("")
+        b.events.clear()
+        b.evaluate("""(async () => {
+            const s = window.studio, e = s.engine;
+            for (const style of [0, 5, 2]) {  // Mono Splash; Neon Outline's glow; Acid Duo's contours
+              await e.set(e.params.find(p => p.name === 'Style').index, style);
+              for (let k = 0; k < 4; ++k) s.step();
+            }
+            await s.renderTake({width: 192, height: 108, fps: 30, frames: 3, bpm: 120});
+            return true; })()""", timeout=300)
+        b.evaluate("1")  # the log events the page sent meanwhile
+        warnings = [e["params"]["entry"]["text"] for e in b.events
+                    if e.get("method") == "Log.entryAdded"
+                    and e["params"]["entry"].get("source") == "rendering"]
+        warnings += [" ".join(str(a.get("value", "")) for a in m["args"])
+                     for m in b.console_messages() if m["type"] in ("warning", "error")]
+        gl_errors = [w for w in warnings if "INVALID" in w or "GL error" in w or "WebGL:" in w]
+        self.assertEqual(gl_errors, [])
+        self.open_page("")
+
     # ---- the controls ----------------------------------------------------------------------
+
+    # {control name: the note under its row} for the rows that say they change nothing.
+    REACH_NOTES = """(() => {
+        const e = window.studio.engine, out = {};
+        for (const row of document.querySelectorAll('#controls .row')) {
+          const p = e.params[JSON.parse(row.dataset.params)[0]];
+          const note = row.querySelector('.reach');
+          if (row.classList.contains('inert') || !note.hidden) out[p.name] = note.textContent;
+        }
+        return out; })()"""
+
+    def test_controls_that_change_nothing_say_why(self):
+        colours = ("Text Color", "Text Color 2", "Ink Color")
+        self.open_page("#Style=Mono%20Splash")
+        mono = self.browser.evaluate(self.REACH_NOTES)
+        for name in colours:
+            self.assertIn("acts in Custom only", mono.get(name, ""), name)
+        self.assertIn("contour lines", mono.get("Contour Lines", ""))
+        for name in ("Size", "Splash Height", "Seed", "Grain", "Reveal"):
+            self.assertNotIn(name, mono)
+        # Choosing Custom in the panel, as a user does, takes the notes off the colours.
+        self.browser.evaluate("""(() => { const e = window.studio.engine;
+            const select = document.getElementById('param-' + e.params.find(p => p.name === 'Style').index);
+            select.value = '7';
+            select.dispatchEvent(new Event('change'));
+            return true; })()""")
+        custom = self.browser.wait_for(
+            f"(() => {{ const v = {self.REACH_NOTES}; return !('Text Color' in v) && v; }})()", 30)
+        for name in colours:
+            self.assertNotIn(name, custom)
+        # Another switch than the style: no ink drawn, nothing that shapes the ink acts.
+        self.open_page("#Style=Custom&Direction=No%20Ink")
+        no_ink = self.browser.evaluate(self.REACH_NOTES)
+        self.assertIn("No Ink", no_ink.get("Splash Height", ""))
+        self.assertIn("No Ink", no_ink.get("Ink Color", ""))
+        self.assertNotIn("Text Color", no_ink)
+        self.open_page("")
 
     def test_controls_list_the_plug_ins_parameters(self):
         listing = subprocess.run([RENDER, "--list-params"], capture_output=True, text=True,
@@ -413,6 +479,48 @@ class StudioInBrowser(unittest.TestCase):
             with open(last, "wb") as f:
                 f.write(z.read(names[-1]))
         self.assertEqual(len(png_rgba(last)), 192 * 108 * 4)
+
+    def test_a_ramp_moves_its_control_across_the_export(self):
+        """Reveal 0..1 over a PNG sequence: the first frame has no ink, the last has, as the
+        renderer's --ramp "Reveal=0..1" draws them."""
+        b = self.browser
+        self.open_page("")
+        size, fps, frames = (192, 108), 10, 10
+        data = b.evaluate(f"""(async () => {{ const e = window.studio.engine;
+            const reveal = e.params.find(p => p.name === 'Reveal').index;
+            return await window.studio.exportClip({{width: {size[0]}, height: {size[1]}, fps: {fps},
+              seconds: {frames / fps}, format: 'png-zip', ramps: [{{index: reveal, from: 0, to: 1}}]}});
+            }})()""", timeout=600)
+        path = os.path.join(OUT_DIR, "clip-reveal-ramp.zip")
+        with open(path, "wb") as f:
+            f.write(bytes(data))
+        with zipfile.ZipFile(path) as z:
+            names = z.namelist()
+            self.assertEqual(len(names), frames)
+            shots = []
+            for name in (names[0], names[-1]):
+                shot = os.path.join(OUT_DIR, "ramp-" + name)
+                with open(shot, "wb") as f:
+                    f.write(z.read(name))
+                shots.append(png_rgba(shot))
+        # The same moments without ink: the take's first and last frame with Direction No Ink.
+        no_ink = {}
+        for k in (1, frames):
+            self.set_look({"Direction": "No Ink"})
+            no_ink[k] = unpremultiply(bytes(b.evaluate(
+                f"window.studio.renderTake({{width: {size[0]}, height: {size[1]}, fps: {fps}, "
+                f"frames: {k}, bpm: 120}})", timeout=600)))
+        # Without the ramp the first frame already has ink (about 4 % of it at this size).
+        _, first_far, _ = difference(shots[0], no_ink[1])
+        _, last_far, _ = difference(shots[1], no_ink[frames])
+        print(f"\n  Reveal 0..1: ink covers {first_far:.2f} % of the first frame, {last_far:.2f} % "
+              "of the last", file=sys.stderr)
+        self.assertLess(first_far, 0.1)
+        self.assertGreater(last_far, 2.0)
+        # The panel keeps its value: the ramp moved the take's Reveal only.
+        self.assertEqual(b.evaluate(
+            "window.studio.engine.value(window.studio.engine.params.find(p => p.name === 'Reveal').index)"), 1)
+        self.open_page("")
 
     def test_one_second_webm_has_every_frame_and_the_size(self):
         if not shutil.which("ffprobe"):
