@@ -203,8 +203,8 @@ std::uint32_t powerOfTwoSides(int width, int height) {
                        s.maskH,
                        s.turbW,
                        s.turbH,
-                       std::max(width / ink::kGlowDownscale, ink::kGlowLeastTexels),
-                       std::max(height / ink::kGlowDownscale, ink::kGlowLeastTexels)};
+                       ink::glowColumns(width, height),
+                       ink::kGlowRows};
   std::uint32_t bits = 0;
   for (std::size_t i = 0; i < std::size(sides); ++i) bits |= powerOfTwo(sides[i]) ? 1u << i : 0u;
   return bits;
