@@ -48,6 +48,12 @@ constexpr int kStoredLookIterations = 2;
 
 // Frames an instance draws before it counts as steady: the first one builds the fields.
 constexpr int kWarmFrames = 3;
+// Frames a newly set look draws before its steady frames are timed. The plug-in starts building a
+// look's program variants only once the look was asked for 8 frames in a row, one start per frame
+// (composite, background, glow source), and the software renderer compiles a variant's machine
+// code when it first draws: until then a frame draws with the general program (every layer on)
+// or pays that compile, at two to five times a steady frame's cost.
+constexpr int kLookSettleFrames = 12;
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -131,8 +137,9 @@ struct Bench {
   }
 
   // A steady frame of the long-lived instance in `style`, or in the default style with the switch
-  // parameter `switchName` on. Before timing, the instance draws a few frames and gives the
-  // driver time to finish the look's program variant, which compiles in the background.
+  // parameter `switchName` on. Before timing, the instance draws until the look's program
+  // variants are asked for and built, gives a driver that compiles in the background time to
+  // finish, and draws their first frames.
   void steadyLook(benchmark::State& state, int style, const char* switchName) {
     std::uint32_t switchIndex = 0;
     if (switchName != nullptr && !host.parameterIndex(switchName, switchIndex)) {
@@ -143,7 +150,10 @@ struct Bench {
     if (switchName != nullptr) {
       host.setValue(instance, switchIndex, host.optionValue(switchIndex, kSwitchOn));
     }
-    warm(instance);
+    for (int i = 0; i < kLookSettleFrames; ++i) {
+      host.frame(instance);
+    }
+    glFinish();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     warm(instance);
     for (auto _ : state) {
