@@ -197,14 +197,9 @@ bool powerOfTwo(int x) {
 // driver compiles a program apart for such textures, so the warm-up must meet the same.
 std::uint32_t powerOfTwoSides(int width, int height) {
   const InkSizes s = inkSizes(width, height);
-  const int sides[] = {s.width,
-                       s.height,
-                       s.maskW,
-                       s.maskH,
-                       s.turbW,
-                       s.turbH,
-                       ink::glowColumns(width, height),
-                       ink::kGlowRows};
+  const int sides[] = {
+      s.width,       s.height, s.maskW, s.maskH, s.turbW, s.turbH, ink::glowColumns(width, height),
+      ink::kGlowRows};
   std::uint32_t bits = 0;
   for (std::size_t i = 0; i < std::size(sides); ++i) bits |= powerOfTwo(sides[i]) ? 1u << i : 0u;
   return bits;

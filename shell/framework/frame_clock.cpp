@@ -13,7 +13,6 @@ namespace fx {
 namespace {
 
 constexpr double kFirstStepSeconds = 1.0 / 60.0;
-constexpr double kMaxStepSeconds = 0.1;
 
 // The cached fixed step. Every reader computes the same value, so a race only repeats the read;
 // atomics keep that race defined.
@@ -48,6 +47,11 @@ void FrameClock::setTime(double seconds) {
   hostTimeReceived = true;
 }
 
+void FrameClock::setLargestStep(double seconds) {
+  largestStep =
+      std::isfinite(seconds) && seconds > kLargestStepSeconds ? seconds : kLargestStepSeconds;
+}
+
 void FrameClock::setBeatInfo(float bpm, float barPhase) {
   if (std::isfinite(bpm) && bpm > 1.0f && bpm < 1000.0f) tempo = bpm;
   if (std::isfinite(barPhase)) hostBarPhase = barPhase - std::floor(barPhase);
@@ -59,10 +63,10 @@ void FrameClock::advance(double nowSeconds, FrameContext& frame) {
   double dt = kFirstStepSeconds;
   const double fixedStep = fixedTimeStep();
   if (fixedStep > 0.0) {
-    dt = std::min(fixedStep, kMaxStepSeconds);
+    dt = std::min(fixedStep, largestStep);
   } else if (lastClock >= 0.0) {
     const double delta = nowSeconds - lastClock;
-    dt = delta >= 0.0 ? std::min(delta, kMaxStepSeconds) : kFirstStepSeconds;
+    dt = delta >= 0.0 ? std::min(delta, largestStep) : kFirstStepSeconds;
   }
   lastClock = nowSeconds;
 

@@ -36,9 +36,16 @@ struct FrameClock {
   double freeBeats = 0.0;          // free-running beat count
   double previousBeats = -1.0;     // beat position of the previous frame; negative: none yet
   std::uint32_t frameCounter = 0;  // frames processed; wraps at 2^32
+  // The longest step a frame takes, seconds: a stalled host never makes the ink jump. An embedder
+  // whose preview follows the wall clock while drawing slowly lengthens it (setLargestStep).
+  double largestStep = kLargestStepSeconds;
+
+  static constexpr double kLargestStepSeconds = 0.1;
 
   // Stores the host's time; the clock does not use it.
   void setTime(double seconds);
+  // Sets the longest step; a value below the default or not finite restores the default.
+  void setLargestStep(double seconds);
   // Takes a tempo strictly between 1 and 1000 and any finite bar phase (reduced to 0..1); ignores
   // the other values one by one.
   void setBeatInfo(float bpm, float barPhase);

@@ -105,8 +105,11 @@ class FxPlugin : public CFFGLPlugin {
   int eventCount(int index) const { return eventCounts[static_cast<std::size_t>(index)]; }
   const PluginDescriptor& pluginDescriptor() const { return descriptor; }
 
-  // Replaces the clock's source of "now" (tests).
+  // Replaces the clock's source of "now" (tests, and an embedder's own clock).
   void setTimeSource(TimeSource source) { timeSource = source; }
+  // Lets one frame's step be as long as `seconds` (FrameClock::setLargestStep): for an embedder's
+  // preview that keeps real time while it draws few frames a second. Hosts keep the default.
+  void setLargestTimeStep(double seconds) { clock.setLargestStep(seconds); }
 
  protected:
   // Registration, in the order the host lists the parameters; each returns the new index. A null

@@ -58,6 +58,26 @@ TEST_F(FrameClockTest, RealIntervalsAreClampedAndBackwardsStepsBecomeOneFrame) {
   EXPECT_NEAR(frame.time, 1.0 / 60 + 0.05 + 0.1 + 1.0 / 60 + 1.0 / 60, 1e-12);
 }
 
+TEST_F(FrameClockTest, AnEmbedderMayLengthenTheLargestStep) {
+  struct Case {
+    double largest;    // what the embedder asks for
+    double interval;   // seconds between two frames
+    float expectedDt;  // the second frame's step
+  };
+  const Case cases[] = {
+      {1.0, 0.5, 0.5f},  {1.0, 2.0, 1.0f},          {0.05, 2.0, 0.1f},  // never below the default
+      {-1.0, 2.0, 0.1f}, {std::nan(""), 2.0, 0.1f}, {1.0, -1.0, 1.0f / 60.0f},
+  };
+  for (const Case& c : cases) {
+    fx::FrameClock fresh;
+    clock = fresh;
+    clock.setLargestStep(c.largest);
+    advance(10.0);
+    EXPECT_FLOAT_EQ(advance(10.0 + c.interval).dt, c.expectedDt)
+        << "largest " << c.largest << ", interval " << c.interval;
+  }
+}
+
 TEST_F(FrameClockTest, FixedStepFromTheEnvironment) {
   struct Case {
     const char* text;

@@ -26,7 +26,7 @@ const studio = {
   previewScale: 1,    // share of the frame's width and height the preview draws while playing
 };
 // The preview's resolution steps, and the picture intervals that move between them: below 10 fps
-// the effect's clock moves at most 0.1 s per picture, so that is where the preview gives way.
+// the motion turns visibly jerky, so that is where the preview gives way.
 const PREVIEW_SCALES = [1, 0.75, 0.5, 0.35, 0.25];
 const SLOW_INTERVAL_MS = 100;
 const FAST_INTERVAL_MS = 45;
@@ -139,8 +139,8 @@ function showPace() {
     if (studio.clockMode === "step") {
       const factor = 30 / fps;
       if (factor > 1.05) slow = `Every-frame clock: each picture moves 1/30 s, so at ${fps.toFixed(1)} fps the ink plays ${factor.toFixed(1)}× slower than real time.`;
-    } else if (fps < 10) {
-      slow = `Drawing ${fps.toFixed(1)} fps: the ink moves at most 0.1 s per picture, so it runs ${(10 / fps).toFixed(1)}× slower than real time (the beat keeps time). Exports are exact.`;
+    } else if (fps < 1) {
+      slow = `Drawing ${fps.toFixed(1)} fps: the ink moves at most 1 s per picture, so it runs ${(1 / fps).toFixed(1)}× slower than real time (the beat keeps time). Exports are exact.`;
     }
   }
   setNote("slow", slow);

@@ -156,7 +156,7 @@ export class StudioEngine {
   }
 
   // Draws one picture at the canvas's size; the effect's clock moves by the difference to the
-  // previous call's seconds (at most 0.1 s).
+  // previous call's seconds (the live preview at most 1 s, a take at most 0.1 s).
   draw(seconds) {
     return this.api.draw(this.canvas.width, this.canvas.height, seconds) === 1;
   }

@@ -24,6 +24,9 @@ double pageTime() {
   return pageSeconds;
 }
 
+// The longest step of the live preview's clock, seconds (a host's frames take at most 0.1 s).
+constexpr double kLivePreviewLargestStep = 1.0;
+
 StartStatus statusOf(fx::StartResult result) {
   switch (result) {
     case fx::StartResult::kStarted:
@@ -68,6 +71,9 @@ StartStatus Studio::start(const char* canvasSelector, int widthPx, int heightPx)
   const fx::StartResult result = live.create(FFGLViewportStruct{0, 0, w, h});
   if (result != fx::StartResult::kStarted) return statusOf(result);
   live.plugin()->setTimeSource(&pageTime);
+  // The live preview keeps real time down to one picture a second (software WebGL draws a large
+  // frame in about that); a tab coming back from the background still moves the ink at most this.
+  live.plugin()->setLargestTimeStep(kLivePreviewLargestStep);
   return kStarted;
 }
 
