@@ -24,8 +24,8 @@
 #include "effect/programs/ink_resources.h"
 #include "gl/gl_api.h"
 #include "gl/gl_state.h"
+#include "gl/support/effect_frame_test.h"
 #include "gl/support/gl_test.h"
-#include "gl/support/placed_geometry.h"
 #include "shell/framework/frame_context.h"
 
 namespace plumora {
@@ -43,92 +43,23 @@ int regionArea(const CompositeRegion& r) {
   return area;
 }
 
-class CompositeVariantsTest : public fx::test::GlTest {
+class CompositeVariantsTest : public test::EffectFrameTest {
  protected:
-  void SetUp() override {
-    GlTest::SetUp();
-    ASSERT_TRUE(gl->resize(kW, kH));
-    applyHostState(hostState());
-    ASSERT_TRUE(effect.glState.createVertexArray());
-    ASSERT_TRUE(effect.createGpuResources());
-  }
-  void TearDown() override {
-    effect.releaseGpuResources();
-    effect.glState.deleteVertexArray();
-    gl->resize(fx::test::kHostWidth, fx::test::kHostHeight);
-  }
+  CompositeVariantsTest() : EffectFrameTest(kW, kH) {}
 
-  InkResources& res() { return effect.pipeline().resources(); }
-
-  void set(int index, float value) {
-    ASSERT_EQ(effect.setFloatParameter(static_cast<std::uint32_t>(index), value), 0u);
-  }
-
-  // Draws one frame as the framework does.
-  void frame() {
-    fx::FrameContext f;
-    f.width = kW;
-    f.height = kH;
-    f.dt = 1.0f / 30.0f;
-    f.newBeat = true;
-    effect.glState.beginFrame(gl->framebuffer());
-    effect.renderFrame(f);
-    effect.glState.endFrame();
-    glViewport(0, 0, kW, kH);
-    ASSERT_EQ(effect.pipeline().skippedFrames(), 0u);
-  }
+  void frame() { drawFrame(true); }
 
   // The composite uniforms of the current parameters and placement (the clock does not matter
   // for the comparisons: both ways draw with the same values).
-  MainUniforms currentUniforms(double time = 2.5) {
-    const InkFrameGeometry geometry = test::placedGeometry(effect, kW, kH);
-    const PlumoraParams params = paramsOf(effect);
-    const ResolvedLook look = resolveLook(params);
-    InkClock clock;
-    clock.time = time;
-    clock.envelope = 1.0f;
-    return mainUniforms(params, look, geometry, clock);
-  }
+  MainUniforms currentUniforms(double time = 2.5) { return uniformsAt(time, 1.0f); }
 
   // Draws u over the fields and turbulence of the last frame, either with the general program
   // over the whole frame or the fast way, and reads the picture back.
   std::vector<std::uint8_t> draw(const MainUniforms& u, bool fast) {
-    InkResources& r = res();
-    fx::GlState& state = effect.glState;
-    state.beginFrame(gl->framebuffer());
-    float seed = u.seed;
-    EXPECT_TRUE(bakePaper(state, r.paper, r.inkPaper, seed, kW, kH, u));
-    state.bindTexture(0, r.letterSdf.color.name);
-    state.bindTexture(1, r.lean.color.name);
-    state.bindTexture(2, r.depth.color.name);
-    state.bindTexture(3, r.turbulence.color.name);
-    state.bindTexture(4, r.open.color.name);
-    state.bindTexture(5, 0);
-    state.bindTexture(6, r.paper.color.name);
-    state.bindHost(kW, kH);
-    CompositeRegion region = wholeFrameRegion(kW, kH);
-    r.mainVariants.setEnabled(fast);
-    if (fast) {
-      EXPECT_TRUE(r.mainVariants.buildNow(compositeLayers(u)));
-      EXPECT_TRUE(r.mainVariants.buildNow(backgroundLayers(u)));
-      CompositeBoundsInput in;
-      in.glyphs = r.mesh.vertices.data();
-      in.glyphCount = r.mesh.vertices.size();
-      const InkSizes sizes = inkSizes(kW, kH);
-      in.maskW = sizes.maskW;
-      in.maskH = sizes.maskH;
-      in.frameW = kW;
-      in.frameH = kH;
-      region = compositeRegion(u, in);
-      lastRegion = region;
-    }
-    drawCompositePasses(state, r, u, region, kW, kH);
-    EXPECT_EQ(r.lastComposite == &r.inkMain, !fast);
-    r.mainVariants.setEnabled(true);
-    state.endFrame();
-    glViewport(0, 0, kW, kH);
-    std::vector<std::uint8_t> px;
-    EXPECT_TRUE(gl->readPixels(px, false));
+    const CompositeRegion region = fast ? regionOf(u) : wholeFrameRegion(kW, kH);
+    if (fast) lastRegion = region;
+    std::vector<std::uint8_t> px = drawComposite(u, region, fast, [](fx::GlState&) {});
+    EXPECT_EQ(res().lastComposite == &res().inkMain, !fast);
     return px;
   }
 
@@ -152,7 +83,6 @@ class CompositeVariantsTest : public fx::test::GlTest {
     return differing;
   }
 
-  Plumora effect;
   CompositeRegion lastRegion;
 };
 

@@ -28,8 +28,8 @@
 #include "effect/programs/ink_resources.h"
 #include "gl/gl_api.h"
 #include "gl/gl_state.h"
+#include "gl/support/effect_frame_test.h"
 #include "gl/support/gl_test.h"
-#include "gl/support/placed_geometry.h"
 #include "shaders/geometry.h"
 #include "shell/framework/frame_context.h"
 
@@ -57,60 +57,18 @@ struct InkRows {
   int highest = -1;  // -1: no pixel differs
 };
 
-class CompositeWorstCaseTest : public fx::test::GlTest {
+class CompositeWorstCaseTest : public test::EffectFrameTest {
  protected:
-  void SetUp() override {
-    GlTest::SetUp();
-    ASSERT_TRUE(gl->resize(kW, kH));
-    applyHostState(hostState());
-    ASSERT_TRUE(effect.glState.createVertexArray());
-    ASSERT_TRUE(effect.createGpuResources());
-  }
-  void TearDown() override {
-    effect.releaseGpuResources();
-    effect.glState.deleteVertexArray();
-    gl->resize(fx::test::kHostWidth, fx::test::kHostHeight);
-  }
-
-  InkResources& res() { return effect.pipeline().resources(); }
-
-  void set(int index, float value) {
-    ASSERT_EQ(effect.setFloatParameter(static_cast<std::uint32_t>(index), value), 0u);
-  }
+  CompositeWorstCaseTest() : EffectFrameTest(kW, kH) {}
 
   // Places the title (one frame as the framework draws it builds the fields).
   void place(float positionX, float positionY) {
     set(Plumora::kPositionX, positionX);
     set(Plumora::kPositionY, positionY);
-    fx::FrameContext f;
-    f.width = kW;
-    f.height = kH;
-    f.dt = 1.0f / 30.0f;
-    effect.glState.beginFrame(gl->framebuffer());
-    effect.renderFrame(f);
-    effect.glState.endFrame();
-    glViewport(0, 0, kW, kH);
-    ASSERT_EQ(effect.pipeline().skippedFrames(), 0u);
+    drawFrame(false);
   }
 
-  MainUniforms uniforms(double time) {
-    const InkFrameGeometry geometry = test::placedGeometry(effect, kW, kH);
-    InkClock clock;
-    clock.time = time;
-    return mainUniforms(paramsOf(effect), resolveLook(paramsOf(effect)), geometry, clock);
-  }
-
-  CompositeRegion regionOf(const MainUniforms& u) {
-    CompositeBoundsInput in;
-    in.glyphs = res().mesh.vertices.data();
-    in.glyphCount = res().mesh.vertices.size();
-    const InkSizes sizes = inkSizes(kW, kH);
-    in.maskW = sizes.maskW;
-    in.maskH = sizes.maskH;
-    in.frameW = kW;
-    in.frameH = kH;
-    return compositeRegion(u, in);
-  }
+  MainUniforms uniforms(double time) { return uniformsAt(time, 0.0f); }
 
   // Writes the forced turbulence into the turbulence texture.
   void force(fx::GlState& state, const MainUniforms& u, const ForcedTurbulence& t) {
@@ -134,32 +92,7 @@ class CompositeWorstCaseTest : public fx::test::GlTest {
   // frame: the general program; empty: the background variant alone) and reads the picture back.
   std::vector<std::uint8_t> draw(const MainUniforms& u, const ForcedTurbulence& t,
                                  const CompositeRegion& region, bool variants) {
-    InkResources& r = res();
-    fx::GlState& state = effect.glState;
-    state.beginFrame(gl->framebuffer());
-    force(state, u, t);
-    float seed = u.seed;
-    EXPECT_TRUE(bakePaper(state, r.paper, r.inkPaper, seed, kW, kH, u));
-    state.bindTexture(0, r.letterSdf.color.name);
-    state.bindTexture(1, r.lean.color.name);
-    state.bindTexture(2, r.depth.color.name);
-    state.bindTexture(3, r.turbulence.color.name);
-    state.bindTexture(4, r.open.color.name);
-    state.bindTexture(5, 0);
-    state.bindTexture(6, r.paper.color.name);
-    state.bindHost(kW, kH);
-    r.mainVariants.setEnabled(variants);
-    if (variants) {
-      EXPECT_TRUE(r.mainVariants.buildNow(compositeLayers(u)));
-      EXPECT_TRUE(r.mainVariants.buildNow(backgroundLayers(u)));
-    }
-    drawCompositePasses(state, r, u, region, kW, kH);
-    r.mainVariants.setEnabled(true);
-    state.endFrame();
-    glViewport(0, 0, kW, kH);
-    std::vector<std::uint8_t> px;
-    EXPECT_TRUE(gl->readPixels(px, false));
-    return px;
+    return drawComposite(u, region, variants, [&](fx::GlState& state) { force(state, u, t); });
   }
 
   // Draws the case three ways: the general program, the fast way, the background alone. Fails on
@@ -190,8 +123,6 @@ class CompositeWorstCaseTest : public fx::test::GlTest {
     EXPECT_EQ(differing, 0) << what;
     return rows;
   }
-
-  Plumora effect;
 };
 
 // The least slack of a region's columns that hold ink, rows: above the ink (rising) or below it
