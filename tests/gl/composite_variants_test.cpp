@@ -140,8 +140,8 @@ TEST_F(CompositeVariantsTest, FastCompositeEqualsTheGeneralProgramInEveryLookAnd
   }
   // A big title cut by the frame's bottom (top) edge: the field repeats the edge row's ink beyond
   // the frame, where the mirror and ghost copies (below it, rising ink) and the contour copy
-  // (above it, falling ink) look. One glyph, placed off centre, so that the columns it mirrors to
-  // end below the frame's top.
+  // (above it, falling ink) look. One glyph, placed off centre, with short ink (it grows with the
+  // big letters), so that the columns it mirrors to end below the frame's top.
   struct EdgeCase {
     const char* what;
     float positionY;
@@ -161,7 +161,7 @@ TEST_F(CompositeVariantsTest, FastCompositeEqualsTheGeneralProgramInEveryLookAnd
   set(Plumora::kSize, 0.35f);
   set(Plumora::kPositionX, 0.62f);
   set(Plumora::kSplashHeight, 0.63f);
-  set(Plumora::kReveal, 0.53f);
+  set(Plumora::kReveal, 0.2f);
   set(Plumora::kStyle, 1.0f);
   for (const EdgeCase& c : edgeCases) {
     set(Plumora::kPositionY, c.positionY);
