@@ -5,7 +5,8 @@
 // automated, the first frame after switching to each style, the first frame of an instance,
 // instantiation (the first in the process and one beside a live instance), instantiation and first
 // frame of a stored look as one figure (beside a live instance, and once with none), a scripted
-// show of two layers (median and worst frame), and the heap each instance holds at 1080p and 4K;
+// show of two layers (median and worst frame), and the GL textures, heap and resident memory one
+// more instance holds at 1080p and 4K;
 // the start-up rows also give the processor time of the whole process. glFinish ends every timed
 // step, so the times are the renderer's work, not command submission. A steady frame must
 // allocate nothing on the heap; the run fails when it does.
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "bench/allocation_counter.h"
+#include "bench/gl_texture_bytes.h"
 #include "bench/plugin_host.h"
 #include "bench/process_memory.h"
 #include "bench/ratio_table.h"
@@ -361,32 +363,52 @@ bool counterSeesModule(PluginHost& host, double& firstMs, double& firstCpuMs) {
   return probe != 0 && allocations > 0;
 }
 
-// Heap bytes an instance holds once it has drawn a few frames at width x height, in MiB; the host
-// framebuffer is made that size first and put back afterwards. Negative with `why` set when not
-// measured.
-double instanceMemoryMiB(PluginHost& host, int width, int height, const char*& why) {
-  why = "";
+// What one more instance holds once it has drawn a few frames at width x height, in MiB: its GL
+// textures (read from GL), and the heap and resident set it adds. It is measured beside a first
+// instance that has drawn at that size already, so the driver's code compiled for the size (once
+// per process) and the programs the instances of a context share are not counted as the instance's.
+// The host framebuffer is made that size first and put back afterwards.
+struct InstanceMemory {
+  double textureMiB = -1.0;  // negative: not measured (why says why)
+  double heapMiB = 0.0;
+  double residentMiB = 0.0;
+  const char* why = "";
+};
+
+InstanceMemory instanceMemory(PluginHost& host, int width, int height) {
+  constexpr double kMiB = 1024.0 * 1024.0;
+  InstanceMemory m;
   if (!host.gl().resize(width, height)) {
-    why = "host framebuffer not made";
-    return -1.0;
+    m.why = "host framebuffer not made";
+    return m;
+  }
+  const std::uint64_t first = host.instantiate(width, height);
+  if (first != 0) {
+    for (int i = 0; i < kWarmFrames; ++i) {
+      host.frameAtHostSize(first);
+    }
   }
   glFinish();
-  const long before = bench::heapInUseBytes();
-  const std::uint64_t id = host.instantiate(width, height);
-  double mib = -1.0;
+  const long long texturesBefore = bench::liveTextureBytes();
+  const long heapBefore = bench::heapInUseBytes();
+  const long residentBefore = bench::residentBytes();
+  const std::uint64_t id = first != 0 ? host.instantiate(width, height) : 0;
   if (id == 0) {
-    why = "instantiation failed";
+    m.why = "instantiation failed";
   } else {
     for (int i = 0; i < kWarmFrames; ++i) {
       host.frameAtHostSize(id);
     }
     glFinish();
-    mib = double(bench::heapInUseBytes() - before) / (1024.0 * 1024.0);
+    m.textureMiB = double(bench::liveTextureBytes() - texturesBefore) / kMiB;
+    m.heapMiB = double(bench::heapInUseBytes() - heapBefore) / kMiB;
+    m.residentMiB = double(bench::residentBytes() - residentBefore) / kMiB;
     host.deinstantiate(id);
-    glFinish();
   }
+  if (first != 0) host.deinstantiate(first);
+  glFinish();
   host.gl().resize(PluginHost::kWidth, PluginHost::kHeight);
-  return mib;
+  return m;
 }
 
 }  // namespace
@@ -514,16 +536,16 @@ int main(int argc, char** argv) {
   if (!b.showFrames.empty()) {
     bench::ShowScript::print(stdout, b.showFrames, trivialMs);
   }
-  std::printf("\nheap one instance holds (textures included on a software renderer)\n");
+  std::printf(
+      "\nwhat one more instance holds, MiB          GL textures         heap     resident\n");
   for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
-    const char* why = "";
-    const double mib = instanceMemoryMiB(b.host, width, height, why);
+    const InstanceMemory m = instanceMemory(b.host, width, height);
     char label[64];
     std::snprintf(label, sizeof label, "instance at %dx%d", width, height);
-    if (mib < 0.0) {
-      std::printf("%-44s not measured: %s\n", label, why);
+    if (m.textureMiB < 0.0) {
+      std::printf("%-44s not measured: %s\n", label, m.why);
     } else {
-      std::printf("%-44s %9.1f MiB\n", label, mib);
+      std::printf("%-44s %9.1f %12.1f %12.1f\n", label, m.textureMiB, m.heapMiB, m.residentMiB);
     }
   }
   bool failed = false;

@@ -9,5 +9,8 @@ namespace bench {
 // textures there, so an instance's share of it is its texture bytes and its CPU-side data; unlike
 // the resident size it does not hide what the allocator reuses from freed memory.
 long heapInUseBytes();
+// The process's resident set, bytes (0 where it cannot be read): what the machine gives it, freed
+// memory the allocator keeps included.
+long residentBytes();
 
 }  // namespace bench
