@@ -90,6 +90,10 @@ void setMainUniforms(fx::ShaderProgram& program, const MainUniforms& u) {
 }
 
 void bindCompositeTextures(fx::GlState& gl, const InkResources& res, GLuint glow, GLuint paper) {
+  // A look without glow or paper binds their stand-ins, so the general program (which samples
+  // every unit) meets the same texture formats in every look and the driver compiles it once.
+  if (glow == 0) glow = res.glowStandIn.name;
+  if (paper == 0) paper = res.paperStandIn.name;
   const GLuint textures[] = {res.letterSdf.color.name,
                              res.lean.color.name,
                              res.depth.color.name,
@@ -271,9 +275,10 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
   const ResolvedLook look = resolveLook(params);
 
   ensureInkTarget(res, &InkResources::turbulence, sizes.turbW, sizes.turbH);
+  const bool standIns = ensureStandIns(res, sizes.width, sizes.height);
   // An empty target has no framebuffer of its own: binding it would draw into the default one.
-  if (res.turbulence.empty() || res.letterSdf.empty() || res.lean.empty() || res.open.empty() ||
-      res.depth.empty()) {
+  if (!standIns || res.turbulence.empty() || res.letterSdf.empty() || res.lean.empty() ||
+      res.open.empty() || res.depth.empty()) {
     return false;
   }
 

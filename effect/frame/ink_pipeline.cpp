@@ -246,7 +246,7 @@ void warmProgram(fx::GlState& gl, fx::ShaderProgram& program, const MainUniforms
 
 void warmGeneral(fx::GlState& gl, InkResources& res, const MainUniforms& u, GLuint glowSource,
                  bool glowPass) {
-  gl.bindTexture(5, glowSource);
+  gl.bindTexture(5, glowSource != 0 ? glowSource : res.glowStandIn.name);
   warmProgram(gl, res.inkMain, u, glowPass);
 }
 
@@ -286,8 +286,8 @@ bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraPara
       const GLuint paper = (compositeLayers(u) & layer::kPaper) != 0 ? res.paper.color.name : 0;
       bindCompositeTextures(gl, res, 0, paper);
       gl.bindHost(sizes.width, sizes.height);
+      // With or without a glow source: the same program, as the stand-in takes its place.
       warmGeneral(gl, res, u, 0, false);
-      warmGeneral(gl, res, u, glowB.color.name, false);
       // The look's variants, whether or not this small frame's region made it draw both.
       gl.bindTexture(5, 0);
       for (const std::uint32_t layers : {compositeLayers(u), backgroundLayers(u)}) {

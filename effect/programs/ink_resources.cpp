@@ -4,6 +4,7 @@
 
 #include "effect/programs/program_set.h"
 #include "embedded/shader_sources.h"
+#include "shaders/geometry.h"
 
 namespace plumora {
 
@@ -46,6 +47,47 @@ bool ensureTargetAs(fx::RenderTarget& target, fx::RenderTarget InkResources::*ro
   return false;
 }
 
+namespace {
+
+constexpr bool isPowerOfTwo(int x) {
+  return x > 0 && (x & (x - 1)) == 0;
+}
+
+// A side of a stand-in for a texture side of `side` texels: 1 (a power of two) or 3 (none).
+constexpr int standInSide(int side) {
+  return isPowerOfTwo(side) ? 1 : 3;
+}
+
+const InkTarget& targetRow(fx::RenderTarget InkResources::*row) {
+  for (const InkTarget& entry : kInkTargets) {
+    if (entry.target == row) return entry;
+  }
+  return kInkTargets[0];
+}
+
+bool ensureStandIn(fx::Texture2D& texture, fx::RenderTarget InkResources::*standsFor, int width,
+                   int height, GLenum format) {
+  const int w = standInSide(width);
+  const int h = standInSide(height);
+  if (texture.name != 0 && texture.width == w && texture.height == h) return true;
+  const InkTarget& row = targetRow(standsFor);
+  // (0, 0, 0, 1) for every texel of the largest stand-in, in the upload's channels.
+  static constexpr float kTexels[3 * 3 * 4] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1,
+                                               0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1,
+                                               0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  static constexpr float kZeros[3 * 3] = {};
+  return texture.create(w, h, row.format, row.filter, GL_CLAMP_TO_EDGE,
+                        format == GL_RED ? kZeros : kTexels, format, GL_FLOAT);
+}
+
+}  // namespace
+
+bool ensureStandIns(InkResources& res, int width, int height) {
+  return ensureStandIn(res.glowStandIn, &InkResources::glowB, ink::glowColumns(width, height),
+                       ink::kGlowRows, GL_RGBA) &&
+         ensureStandIn(res.paperStandIn, &InkResources::paper, width, height, GL_RED);
+}
+
 void releaseInkResources(InkResources& res) {
   for (const InkProgram& entry : kInkPrograms) (res.*entry.program).release();
   res.mainVariants.release();
@@ -55,6 +97,8 @@ void releaseInkResources(InkResources& res) {
   res.mesh.release();
   res.atlas.release();
   for (const InkTarget& entry : kInkTargets) (res.*entry.target).release();
+  res.glowStandIn.release();
+  res.paperStandIn.release();
 }
 
 }  // namespace plumora

@@ -1,13 +1,15 @@
 // The GL objects of one Plumora instance: thirteen shader programs and the cached variants of
 // ink_main (both borrowed from its context's program set, effect/programs/program_set.h), the
-// glyph mesh, the font atlas, the ten persistent render targets and the four scratch targets of a
-// field rebuild. Programs and targets are each listed once, in kInkPrograms and kInkTargets:
-// creation, release, the warm-up, failure reports and the tests walk the tables.
+// glyph mesh, the font atlas, the ten persistent render targets, the four scratch targets of a
+// field rebuild and two tiny stand-in textures. Programs and targets are each listed once, in
+// kInkPrograms and kInkTargets: creation, release, the warm-up, failure reports and the tests walk
+// the tables.
 #pragma once
 
 #include "effect/programs/ink_main_variants.h"
 #include "gl/render_target.h"
 #include "gl/shader_program.h"
+#include "gl/texture2d.h"
 #include "text/font_atlas.h"
 #include "text/glyph_mesh.h"
 
@@ -39,6 +41,10 @@ struct InkResources {
   const fx::ShaderProgram* lastComposite = nullptr;
   // Scratch targets of a field rebuild; kept between rebuilds while the mask size stays.
   fx::RenderTarget seedA, seedB, reachScratch, leanScratch;
+  // What the glow and paper units hold when the look has no glow or paper (standInSides): the
+  // same formats, filters and power-of-two sides as the real ones, so the general program meets
+  // one set of bound textures whatever the look, and the driver compiles its code once.
+  fx::Texture2D glowStandIn, paperStandIn;
 };
 
 // Fragment sources of the programs; a test may replace one to make its build fail.
@@ -158,6 +164,12 @@ inline bool ensureInkTarget(InkResources& res, fx::RenderTarget InkResources::*t
                             int height) {
   return ensureTargetAs(res.*target, target, width, height);
 }
+
+// Makes the glow and paper stand-ins for a frame of width x height, with the formats and filters
+// of the "glow B" and "paper" rows and a side of 1 texel where the real texture's is a power of
+// two, else 3; they read (0, 0, 0, 1), as an unbound unit does. Nothing to do, and no GL call,
+// while those sides stay. False when one cannot be made.
+bool ensureStandIns(InkResources& res, int width, int height);
 
 // Returns the embedded sources of every program.
 InkProgramSources defaultInkProgramSources();

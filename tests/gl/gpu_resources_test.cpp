@@ -1,6 +1,6 @@
 // The ink pipeline's GL objects: the programs of kInkPrograms built in order with the first
 // failure stopping the rest, the targets a frame creates (formats and filters of kInkTargets,
-// sizes), and release of every object.
+// sizes), the stand-ins bound for a look without glow or paper, and release of every object.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -12,6 +12,7 @@
 #include "effect/programs/ink_resources.h"
 #include "gl/gl_loader.h"
 #include "host/headless_gl.h"
+#include "shaders/geometry.h"
 #include "shell/framework/frame_context.h"
 
 namespace plumora {
@@ -129,6 +130,10 @@ TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObjec
   }
   ASSERT_NE(res.atlas.texture.name, 0u);
   textures.push_back(res.atlas.texture.name);
+  ASSERT_NE(res.glowStandIn.name, 0u);
+  ASSERT_NE(res.paperStandIn.name, 0u);
+  textures.push_back(res.glowStandIn.name);
+  textures.push_back(res.paperStandIn.name);
   EXPECT_EQ(effect.pipeline().fieldCache().placement.loadedFont, 7);
 
   effect.releaseGpuResources();
@@ -140,6 +145,60 @@ TEST_F(GpuResourcesTest, AFrameCreatesTheFieldTargetsAndReleaseDeletesEveryObjec
   for (GLuint name : textures) EXPECT_FALSE(isTexture(name)) << "texture " << name << " leaked";
   for (GLuint name : framebuffers) EXPECT_FALSE(isFramebuffer(name)) << "framebuffer " << name;
   effect.releaseGpuResources();  // safe twice
+}
+
+// The general program samples the glow and paper units in every look. The driver compiles its code
+// for the formats, filters and power-of-two sides of the textures bound there, so in a look without
+// glow or paper the stand-ins must match the real textures in all three, or the first switch to
+// such a look compiles the largest program again. They read as an unbound unit does.
+TEST_F(GpuResourcesTest, TheStandInsMatchTheTexturesTheyStandFor) {
+  using GetTexImageFn = void (*)(GLenum, GLint, GLenum, GLenum, void*);
+  auto getTexImage = reinterpret_cast<GetTexImageFn>(fx::resolveGlProc("glGetTexImage"));
+  ASSERT_NE(getTexImage, nullptr);
+  const auto isPowerOfTwo = [](int x) { return x > 0 && (x & (x - 1)) == 0; };
+  struct Case {
+    int width, height;
+  };
+  // Frame sides with and without powers of two, and glow columns with and without one.
+  const Case cases[] = {{1920, 1080}, {1024, 1024}, {2048, 1080}, {64, 48}, {1920, 1080}};
+  InkResources res;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    ASSERT_TRUE(ensureStandIns(res, c.width, c.height));
+    struct Checked {
+      const fx::Texture2D& standIn;
+      fx::RenderTarget InkResources::*realRow;
+      int realWidth, realHeight;
+    };
+    const Checked checked[] = {
+        {res.glowStandIn, &InkResources::glowB, ink::glowColumns(c.width, c.height),
+         ink::kGlowRows},
+        {res.paperStandIn, &InkResources::paper, c.width, c.height},
+    };
+    for (const Checked& k : checked) {
+      const InkTarget* row = nullptr;
+      for (const InkTarget& t : kInkTargets) row = t.target == k.realRow ? &t : row;
+      ASSERT_NE(row, nullptr);
+      SCOPED_TRACE(row->name);
+      EXPECT_EQ(k.standIn.internalFormat, row->format);
+      EXPECT_EQ(isPowerOfTwo(k.standIn.width), isPowerOfTwo(k.realWidth));
+      EXPECT_EQ(isPowerOfTwo(k.standIn.height), isPowerOfTwo(k.realHeight));
+      glBindTexture(GL_TEXTURE_2D, k.standIn.name);
+      GLint filter = 0;
+      reinterpret_cast<GetTexParameterivFn>(fx::resolveGlProc("glGetTexParameteriv"))(
+          GL_TEXTURE_2D, kTextureMinFilter, &filter);
+      EXPECT_EQ(filter, static_cast<GLint>(row->filter));
+      std::vector<float> texels(static_cast<std::size_t>(k.standIn.width * k.standIn.height) * 4);
+      getTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+      glBindTexture(GL_TEXTURE_2D, 0);
+      for (std::size_t i = 0; i < texels.size(); ++i) {
+        EXPECT_EQ(texels[i], i % 4 == 3 ? 1.0f : 0.0f) << "component " << i;
+      }
+    }
+  }
+  releaseInkResources(res);
+  EXPECT_EQ(res.glowStandIn.name, 0u);
+  EXPECT_EQ(res.paperStandIn.name, 0u);
 }
 
 }  // namespace
