@@ -116,15 +116,54 @@ int columnDistances(fx::GlState& gl, InkResources& res, fx::RenderTarget& target
   return passes;
 }
 
+// The sideways steps of the lean, in the order they run: per block of the falling ink's convex
+// sideways cost a cascade of min-plus steps 1, 2, 4, ... and one last step of what remains of the
+// block's width (any offset up to the width is a sum of distinct steps, and every step costs the
+// block's slope per texel, so the cascade adds exactly slope x offset); the last block's steps
+// run below the mask width. The blocks' slopes rise, so the cascades together add the convex
+// cost ink::fallSideCost of any offset. The rising channels take the last cascade only, at
+// kLeanCost per texel.
+struct LeanStep {
+  int step = 1;           // texels
+  float riseCost = 0.0f;  // per texel; kFarPx: the rising channels keep their values
+  float fallCost = 0.0f;
+};
+constexpr int kMostLeanSteps = 96;
+struct LeanSchedule {
+  LeanStep steps[kMostLeanSteps];
+  int count = 0;
+};
+
+LeanSchedule leanSchedule(int maskW, int maskH, float inkScale) {
+  LeanSchedule plan;
+  const auto add = [&plan](int step, float riseCost, float fallCost) {
+    if (plan.count < kMostLeanSteps) plan.steps[plan.count++] = LeanStep{step, riseCost, fallCost};
+  };
+  for (int block = 0; block + 1 < ink::kFallBlocks; ++block) {
+    const int width =
+        std::min(ink::fallBlockPx(block, static_cast<float>(maskH), inkScale), maskW - 1);
+    int covered = 0;
+    for (int step = 1; covered + step <= width; step *= 2) {
+      add(step, kFarPx, ink::fallSlope(block));
+      covered += step;
+    }
+    if (covered < width) add(width - covered, kFarPx, ink::fallSlope(block));
+  }
+  for (int step = 1; step < maskW; step *= 2) {
+    add(step, ink::kLeanCost, ink::fallSlope(ink::kFallBlocks - 1));
+  }
+  return plan;
+}
+
 // Bakes the sideways lean into res.lean and the open-side flags into res.open from the column
-// distances in res.reach: the seed pass, horizontal min-plus steps 1, 2, 4, ... below maskW
-// (ping-pong with the lean scratch target, starting where the last step ends in res.lean), then
-// the flags. Outside the letter columns the seed is "no letter" and every flag open: both are
-// cleared to that and drawn in the letter columns only. Returns the number of passes drawn.
-int leanReach(fx::GlState& gl, InkResources& res, const LetterBounds& bounds, int maskW,
-              int maskH) {
-  int steps = 0;
-  for (int step = 1; step < maskW; step *= 2) ++steps;
+// distances in res.reach: the seed pass, the sideways steps of leanSchedule (ping-pong with the
+// lean scratch target, starting where the last step ends in res.lean), then the flags. Outside
+// the letter columns the seed is "no letter" and every flag open: both are cleared to that and
+// drawn in the letter columns only. Returns the number of passes drawn.
+int leanReach(fx::GlState& gl, InkResources& res, const LetterBounds& bounds, int maskW, int maskH,
+              float inkScale) {
+  const LeanSchedule plan = leanSchedule(maskW, maskH, inkScale);
+  const int steps = plan.count;
   res.inkLean.use();
   setInt(res.inkLean, "uSrc", 0);
   const fx::RenderTarget* source = steps % 2 == 0 ? &res.lean : &res.leanScratch;
@@ -138,10 +177,12 @@ int leanReach(fx::GlState& gl, InkResources& res, const LetterBounds& bounds, in
   gl.drawFullscreen();
 
   setInt(res.inkLean, "uMode", 1);
-  for (int step = 1; step < maskW; step *= 2) {
+  for (int i = 0; i < steps; ++i) {
     gl.bindTarget(*destination);
     gl.bindTexture(0, source->color.name);
-    setInt(res.inkLean, "uStep", step);
+    setInt(res.inkLean, "uStep", plan.steps[i].step);
+    setFloat(res.inkLean, "uRiseCost", plan.steps[i].riseCost);
+    setFloat(res.inkLean, "uFallCost", plan.steps[i].fallCost);
     gl.drawFullscreen();
     std::swap(source, destination);
   }
@@ -194,7 +235,8 @@ void releaseFieldTemporaries(InkResources& res) {
 }
 
 void renderDistanceFields(fx::GlState& gl, InkResources& res, int maskW, int maskH,
-                          FieldPassCounts& counts, const LetterBounds& bounds, FloodRange range) {
+                          FieldPassCounts& counts, const LetterBounds& bounds, FloodRange range,
+                          float inkScale) {
   const FloodPlan plan = floodPlan(maskW, maskH, range);
   gl.disableBlend();
   gl.bindTarget(res.seedA);
@@ -225,7 +267,7 @@ void renderDistanceFields(fx::GlState& gl, InkResources& res, int maskW, int mas
       columnDistances(gl, res, res.reach, 0, kReachBelow, bounds, maskW, maskH, counts.reachCopies);
   counts.depthPasses +=
       columnDistances(gl, res, res.depth, 1, kDepthBelow, bounds, maskW, maskH, counts.reachCopies);
-  counts.leanPasses += leanReach(gl, res, bounds, maskW, maskH);
+  counts.leanPasses += leanReach(gl, res, bounds, maskW, maskH, inkScale);
 
   gl.bindTexture(0, 0);
   gl.bindTexture(1, 0);

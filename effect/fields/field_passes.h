@@ -71,9 +71,11 @@ void releaseFieldTemporaries(InkResources& res);
 // Runs the seed, jump-flood, distance and column-distance passes from the coverage mask into the
 // letter distance field, reach, depth, lean and open textures, then unbinds units 0 and 1 (unit 1
 // stays active). Needs prepareFieldTargets to have succeeded at the same size. Adds its passes to
-// counts. The column passes run within `bounds` only, which must hold every letter texel.
+// counts. The column passes run within `bounds` only, which must hold every letter texel. The
+// lean's sideways cost bends at widths that follow the ink's scale inkScale (the drawn cap over
+// the reference's).
 void renderDistanceFields(fx::GlState& gl, InkResources& res, int maskW, int maskH,
                           FieldPassCounts& counts, const LetterBounds& bounds = {},
-                          FloodRange range = FloodRange::kFarthestUsed);
+                          FloodRange range = FloodRange::kFarthestUsed, float inkScale = 1.0f);
 
 }  // namespace plumora

@@ -225,11 +225,11 @@ TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
     int width, height;
     int flood, column;  // column: initial pass + propagation + copy, per run
     int depth;          // the same, with steps below the height of the title's rows only
-    int lean;           // seed + sideways steps 1, 2, 4, ... below the mask width + flags
+    int lean;           // seed + sideways steps (falling ink's bends, then below the width) + flags
   };
   // The default title's quads span about a third of the mask height.
   const Case cases[] = {
-      {1920, 1080, 9, 13, 11, 13}, {1280, 720, 8, 11, 9, 13}, {640, 480, 8, 11, 9, 12}};
+      {1920, 1080, 9, 13, 11, 35}, {1280, 720, 8, 11, 9, 31}, {640, 480, 8, 11, 9, 28}};
   // The fields do not depend on the ink's direction: with "No Ink" the frame around the rebuild
   // draws no turbulence and a composite over the letters alone.
   effect.setFloatParameter(Plumora::kDirection, 3.0f);
@@ -245,7 +245,7 @@ TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
     EXPECT_EQ(n.depthPasses, c.depth);
     EXPECT_EQ(n.leanPasses, c.lean);
     if (c.width == 1920) {
-      EXPECT_EQ(n.total(), 49);
+      EXPECT_EQ(n.total(), 71);
     }
   }
 }
