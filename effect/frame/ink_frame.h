@@ -73,11 +73,11 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
 bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkPaper,
                float& bakedSeed, int frameW, int frameH, const MainUniforms& u);
 
-// Draws the composite into the bound host framebuffer: with the variant of the frame's layers
-// (the general program until it is ready) over the whole frame when the region covers it; else
-// the background-only variant under scissors on the rest of the frame and the full program under
-// scissors on the region's columns, runs of equal columns drawn as one. Pixels are those of the
-// full program alone in every case.
+// Draws the composite into the bound host framebuffer, piece by piece of the region
+// (compositePieces): each kind of piece by the variant of the layers that can show in it
+// (pieceLayers; the general program until it is ready) under scissors, the background-only pass
+// where none can, a region that is one piece over the whole frame without a scissor. Pixels are
+// those of the full program alone in every case.
 void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms& u,
                          const CompositeRegion& region, int frameW, int frameH);
 
