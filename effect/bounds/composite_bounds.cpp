@@ -461,6 +461,25 @@ CompositeRegion compositeRegion(const MainUniforms& u, const CompositeBoundsInpu
   return region;
 }
 
+PixelRect layerBounds(const CompositeRegion& region, int layer) {
+  int left = 0;
+  int right = 0;
+  int bottom = 0;
+  int top = 0;
+  bool any = false;
+  for (int i = 0; i < region.columns; ++i) {
+    const int y0 = region.layerY0[layer][i];
+    const int y1 = region.layerY1[layer][i];
+    if (y1 <= y0) continue;
+    left = any ? std::min(left, region.x[i]) : region.x[i];
+    right = any ? std::max(right, region.x[i + 1]) : region.x[i + 1];
+    bottom = any ? std::min(bottom, y0) : y0;
+    top = any ? std::max(top, y1) : y1;
+    any = true;
+  }
+  return any ? PixelRect{left, bottom, right - left, top - bottom} : PixelRect{};
+}
+
 void compositePieces(const CompositeRegion& region, int frameW, int frameH,
                      CompositePieces& pieces) {
   pieces.count = 0;

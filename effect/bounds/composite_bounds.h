@@ -113,6 +113,9 @@ CompositeRegion wholeFrameRegion(int frameW, int frameH);
 // frame); the neon glow's are the title's lines grown by the blur's reach.
 CompositeRegion compositeRegion(const MainUniforms& u, const CompositeBoundsInput& in);
 
+// Returns the smallest rectangle holding layer `layer`'s rows of every column; empty: none.
+PixelRect layerBounds(const CompositeRegion& region, int layer);
+
 // Cuts a frame frameW x frameH pixels into the pieces of `region`. Allocates nothing.
 void compositePieces(const CompositeRegion& region, int frameW, int frameH,
                      CompositePieces& pieces);

@@ -111,14 +111,43 @@ void unbindCompositeTextures(fx::GlState& gl) {
   }
 }
 
+namespace {
+
+// The glow texels (x0, y0, x1, y1) of a target w x h that hold frame pixels `area` of a frame
+// frameW x frameH, two texels more on each side: the filtered reads of the blur and the composite.
+void glowTexelsOf(const PixelRect& area, int frameW, int frameH, int w, int h, int (&t)[4]) {
+  const auto scaled = [](int v, int from, int to) {
+    return static_cast<int>(static_cast<long long>(v) * to / std::max(from, 1));
+  };
+  t[0] = std::clamp(scaled(area.x, frameW, w) - 2, 0, w);
+  t[1] = std::clamp(scaled(area.y, frameH, h) - 2, 0, h);
+  t[2] = std::clamp(scaled(area.x + area.width, frameW, w) + 3, 0, w);
+  t[3] = std::clamp(scaled(area.y + area.height, frameH, h) + 3, 0, h);
+}
+
+}  // namespace
+
 bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgram& inkGlow,
                     fx::RenderTarget& glowA, fx::RenderTarget& glowB, int frameW, int frameH,
-                    const MainUniforms& u, float lineWidthPx) {
+                    const MainUniforms& u, float lineWidthPx, const PixelRect* area) {
   const int w = ink::glowColumns(frameW, frameH);
   const int h = ink::kGlowRows;
   ensureTargetAs(glowA, &InkResources::glowA, w, h);
   ensureTargetAs(glowB, &InkResources::glowB, w, h);
   if (glowA.empty() || glowB.empty()) return false;
+  // Within `area` only: both targets cleared (outside it every pass gives exactly 0, as the
+  // source there is 0 and the blur carries nothing that far), every pass under a scissor.
+  int box[4] = {0, 0, w, h};
+  if (area != nullptr) {
+    glowTexelsOf(*area, frameW, frameH, w, h, box);
+    if (area->empty()) box[2] = box[0];
+    const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    gl.bindTarget(glowB);
+    fx::glClearBufferfv(GL_COLOR, 0, zero);
+    gl.bindTarget(glowA);
+    fx::glClearBufferfv(GL_COLOR, 0, zero);
+    gl.scissor(box[0], box[1], std::max(box[2] - box[0], 0), std::max(box[3] - box[1], 0));
+  }
   gl.bindTarget(glowA);
   inkMain.use();
   setMainUniforms(inkMain, u);
@@ -152,6 +181,7 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
   setFloat(inkGlow, "uGain", gain);
   gl.drawFullscreen();
   gl.bindTexture(5, glowA.color.name);
+  if (area != nullptr) gl.noScissor();
   return true;
 }
 
@@ -314,10 +344,12 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
 
   // The glow, when the style has one, draws with the fields bound and leaves its own on unit 5.
   bindCompositeTextures(gl, res, 0, paper ? res.paper.color.name : 0);
+  const PixelRect glowArea = layerBounds(region, region_layer::kGlow);
   if (main.neonGlow == 1 &&
       !renderNeonGlow(gl, res.mainVariants.programFor(glowSourceLayers(main), res.inkMain),
                       res.inkGlow, res.glowA, res.glowB, sizes.width, sizes.height, main,
-                      ink::lineWidthPx(params.lineWidth, static_cast<float>(sizes.height)))) {
+                      ink::lineWidthPx(params.lineWidth, static_cast<float>(sizes.height)),
+                      &glowArea)) {
     // No glow target: the region's glow rows do not hold for what unit 5 reads then.
     region = wholeFrameRegion(sizes.width, sizes.height);
   }

@@ -18,6 +18,7 @@ struct InkResources;
 struct PlumoraParams;
 struct CompositeRegion;
 struct InkSizes;
+struct PixelRect;
 
 // What the per-frame stage reads besides the frame's parameters.
 struct InkFrameInput {
@@ -62,10 +63,12 @@ void unbindCompositeTextures(fx::GlState& gl);
 // across into glowB and down back into glowA, which it leaves bound to unit 5 for the composite.
 // Needs the field textures on units 0 to 4 and blending off; the targets are made on first use.
 // lineWidthPx is the lines' width before the composite's 1 px floor (ink::lineWidthPx), which the
-// glow's size and strength follow. Returns false, drawing nothing, when a target cannot be made.
+// glow's size and strength follow. With `area` (frame pixels, the composite region's glow rows:
+// where the glow can be other than 0) the targets are cleared and the passes drawn only there;
+// null: over the whole targets. Returns false, drawing nothing, when a target cannot be made.
 bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgram& inkGlow,
                     fx::RenderTarget& glowA, fx::RenderTarget& glowB, int frameW, int frameH,
-                    const MainUniforms& u, float lineWidthPx);
+                    const MainUniforms& u, float lineWidthPx, const PixelRect* area = nullptr);
 
 // Bakes the paper texture (R32F, frame size) with inkPaper into `paper` when the target is new or
 // the seed moved from bakedSeed (then updated); false when the target cannot be made. Returns

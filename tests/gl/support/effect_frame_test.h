@@ -109,8 +109,10 @@ class EffectFrameTest : public fx::test::GlTest {
     // left on unit 5.
     if (u.neonGlow == 1) {
       state.disableBlend();
+      // The general way over the whole targets, the fast way within the region's glow rows.
+      const PixelRect glowArea = layerBounds(region, region_layer::kGlow);
       EXPECT_TRUE(renderNeonGlow(state, r.inkMain, r.inkGlow, r.glowA, r.glowB, frameW, frameH, u,
-                                 u.linePx));
+                                 u.linePx, variants ? &glowArea : nullptr));
     }
     state.bindHost(frameW, frameH);
     r.mainVariants.setEnabled(variants);
