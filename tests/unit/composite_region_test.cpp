@@ -282,6 +282,15 @@ TEST(CompositeRegion, PiecesCoverTheFrameOnceWithTheLayersThatShowThere) {
       }
     }
     EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), static_cast<long>(covered.size()));
+    // The glow's bounds (where the glow passes draw) hold its rows in every column.
+    const PixelRect glow = layerBounds(r, region_layer::kGlow);
+    ASSERT_FALSE(glow.empty());
+    for (int i = 0; i < r.columns; ++i) {
+      if (r.layerY1[region_layer::kGlow][i] <= r.layerY0[region_layer::kGlow][i]) continue;
+      EXPECT_TRUE(holds(
+          glow, PixelRect{r.x[i], r.layerY0[region_layer::kGlow][i], r.x[i + 1] - r.x[i],
+                          r.layerY1[region_layer::kGlow][i] - r.layerY0[region_layer::kGlow][i]}));
+    }
     // Background, title alone, mirror alone, glow alone, and where they meet.
     EXPECT_GE(std::popcount(kinds), 5) << width;
     EXPECT_LT(pieces.count, r.columns * 5) << "neighbouring columns alike are merged";
