@@ -288,11 +288,14 @@ bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraPara
       gl.bindHost(sizes.width, sizes.height);
       warmGeneral(gl, res, u, 0, false);
       warmGeneral(gl, res, u, glowB.color.name, false);
-      // The look's variants, whether or not this small frame's region made it draw both.
+      // The look's variants (one per kind of piece), whether or not this small frame's region
+      // made it draw them all.
       gl.bindTexture(5, 0);
-      for (const std::uint32_t layers : {compositeLayers(u), backgroundLayers(u)}) {
-        if (res.mainVariants.isReady(layers)) {
-          warmProgram(gl, res.mainVariants.programFor(layers, res.inkMain), u);
+      std::uint32_t keys[kMaxLookKeys];
+      const int keyCount = lookKeys(u, keys, kMaxLookKeys);
+      for (int i = 0; i < keyCount; ++i) {
+        if (res.mainVariants.isReady(keys[i])) {
+          warmProgram(gl, res.mainVariants.programFor(keys[i], res.inkMain), u);
         }
       }
       gl.bindTarget(glowA);
