@@ -144,15 +144,6 @@ bool InkPipeline::rebuildFields(fx::GlState& gl, const FieldKey& key, const Plum
 
 namespace {
 
-// Tells whether a staged rebuild for `building` has to start again for `wanted`: a new text or
-// font is what the performer waits to see, while a rebuild for an automated size or layout goes
-// on (the next one starts when it is in) so that the title follows at all.
-bool startsAgain(const FieldKey& building, const FieldKey& wanted) {
-  return building.line1Revision != wanted.line1Revision ||
-         building.line2Revision != wanted.line2Revision || building.font != wanted.font ||
-         building.maskW != wanted.maskW || building.maskH != wanted.maskH;
-}
-
 // Swaps two render targets' objects and records.
 void swapTargets(fx::RenderTarget& a, fx::RenderTarget& b) {
   std::swap(a.framebuffer, b.framebuffer);
@@ -173,7 +164,6 @@ void swapMeshes(fx::GlyphMesh& a, fx::GlyphMesh& b) {
 
 bool InkPipeline::stepStagedRebuild(fx::GlState& gl, const FieldKey& key,
                                     const PlumoraParams& params) {
-  if (pending.active && startsAgain(pending.key, key)) pending.active = false;
   // Every target of the rebuild but the second set: present at this size already, since the
   // fields drawn meanwhile are of the same size; the second set is made as its steps come.
   if (!prepareFieldTargets(res, key.maskW, key.maskH)) {

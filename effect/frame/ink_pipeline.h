@@ -97,10 +97,11 @@ class InkPipeline {
   LetterBounds drawTitleMask(fx::GlState& gl, const FieldKey& key, const PlumoraParams& params,
                              fx::GlyphMesh& mesh, fx::TitlePlacement& placement, TitleBox& box,
                              FieldPassCounts& counts);
-  // A staged rebuild: brings the one under way up to date with key (going on with it, starting it
-  // again for a new text or font, or starting one), then runs this frame's slice of it and swaps
-  // its fields in when it completes. Returns false when a target could not be made: the rebuild is
-  // dropped and the cache marked dirty, and the frames go on drawing the fields they had.
+  // A staged rebuild: runs this frame's slice of the one under way, or of a new one for key, and
+  // swaps its fields in when it completes. A rebuild under way is never started again for a newer
+  // key (a text a host sets on every frame would never show): the next one follows when it is in.
+  // Returns false when a target could not be made: the rebuild is dropped and the cache marked
+  // dirty, and the frames go on drawing the fields they had.
   bool stepStagedRebuild(fx::GlState& gl, const FieldKey& key, const PlumoraParams& params);
   // Swaps the completed staged fields and mesh in and records them in the cache.
   void completeStagedRebuild();

@@ -465,15 +465,14 @@ TEST_F(StagedRebuildTest, TheOldTitleDrawsUntilTheNewOneIsCompleteAndThenAFreshI
   constexpr int kStaged = InkPipeline::kStagedFrames;
   const Case cases[] = {
       {"a letter typed", {{2, text("HIGH RISKY")}}, kStaged},
-      // Typed again before the first is in: the rebuild starts again for the latest text.
+      // Typed again before the first is in: that one finishes, then the latest follows.
       {"two letters typed two frames apart",
        {{2, text("HIGH RISKY")}, {4, text("HIGH RISKYY")}},
-       kStaged},
+       2 * kStaged - 1},
       {"a font change", {{2, number(Plumora::kFont, 3.0f)}}, kStaged},
-      // An automated size goes on with the rebuild under way; the next one follows when it is in.
       {"Size, then again mid-way",
        {{2, number(Plumora::kSize, 0.16f)}, {3, number(Plumora::kSize, 0.17f)}},
-       2 * kStaged},
+       2 * kStaged - 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
