@@ -35,6 +35,8 @@ class EffectFrameTest : public fx::test::GlTest {
     applyHostState(hostState());
     ASSERT_TRUE(effect.glState.createVertexArray());
     ASSERT_TRUE(effect.createGpuResources());
+    // The frames' fields are those of the values just set.
+    effect.pipeline().setStagedRebuilds(false);
   }
   void TearDown() override {
     effect.releaseGpuResources();
