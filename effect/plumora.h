@@ -22,6 +22,13 @@ class Plumora : public fx::FxPlugin {
   void releaseGpuResources() override;
   bool renderFrame(const fx::FrameContext& frame) override;
 
+  // Tells whether the host draws live, so that a change of the title may take a few frames to
+  // show (InkPipeline::setStagedRebuilds) rather than cost one frame the whole field rebuild. Read
+  // when an instance is made: a renderer that wants every frame exact after a change sets
+  // "ZARUV_EXACT_EDITS" before (platform/exact_edits.h); the web studio always does, its takes
+  // exporting the frames of ramps.
+  static bool liveEdits();
+
   InkPipeline& pipeline() { return inkPipeline; }
   const InkPipeline& pipeline() const { return inkPipeline; }
 
@@ -37,7 +44,7 @@ class Plumora : public fx::FxPlugin {
   static constexpr int kHostParamCount = plumora::kHostParamCount;
 
  private:
-  InkPipeline inkPipeline;
+  InkPipeline inkPipeline{liveEdits()};
 };
 
 // Reads every control of the effect's registry into the snapshot, in one pass.

@@ -1,8 +1,19 @@
 // Plumora's three GL hooks, and the factory through which the framework makes its instances.
+#include <cstdlib>
+
 #include "effect/plumora.h"
+#include "platform/exact_edits.h"
 #include "shell/framework/effect_factory.h"
 
 namespace plumora {
+
+bool Plumora::liveEdits() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
+  return std::getenv(fx::kExactEditsVariable) == nullptr;
+#endif
+}
 
 bool Plumora::createGpuResources() {
   if (!inkPipeline.create()) return false;

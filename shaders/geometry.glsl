@@ -119,8 +119,42 @@ INK_FN float localInkHeight(int channel, float inkH, float profile) {
 }
 
 // --- lean and seed cost -------------------------------------------------------------------------
-// Cost of one mask px sideways against one mask px up: how far the tongues lean out.
+// Cost of one mask px sideways against one mask px up: how far the tongues lean out. Rising ink
+// pays it over any distance. Falling ink pays a convex cost: kLeanCost per px over the first
+// kFallBend frame heights sideways (at the reference cap, scaled with the ink), then steeper in
+// kFallBlocks - 1 further blocks, each twice as wide and kFallSteepen times as steep as the one
+// before, the last without end. Under a constant cost the sides of the tongues beside a letter
+// corner are straight lines, and the drips under a notch nested straight chevrons; the growing
+// cost rounds them off and lets the drips hang. No sideways cost is ever below kLeanCost per px,
+// which the CPU's bounds rely on.
 INK_CONST float kLeanCost = 3.0f;
+INK_CONST float kFallBend = 0.008f;
+INK_CONST float kFallSteepen = 1.4f;
+INK_CONST int kFallBlocks = 5;
+// The slope of block `block` (0 the first) of the falling ink's sideways cost, per mask px.
+INK_FN float fallSlope(int block) {
+  float slope = kLeanCost;
+  for (int i = 0; i < block; ++i) slope *= kFallSteepen;
+  return slope;
+}
+// The width of block `block` (below kFallBlocks - 1), mask px, for a mask maskH px high and the
+// ink's scale inkScale: kFallBend doubling per block, to whole px (a block of 0 px is none).
+INK_FN int fallBlockPx(int block, float maskH, float inkScale) {
+  float width = kFallBend * maskH * inkScale;
+  for (int i = 0; i < block; ++i) width *= 2.0f;
+  return int(floor(width + 0.5f));
+}
+// The falling ink's sideways cost of `side` mask px (>= 0), as the blocks add it up.
+INK_FN float fallSideCost(float side, float maskH, float inkScale) {
+  float cost = 0.0f;
+  float left = side;
+  for (int block = 0; block < kFallBlocks - 1; ++block) {
+    float run = min(left, float(fallBlockPx(block, maskH, inkScale)));
+    cost += fallSlope(block) * run;
+    left -= run;
+  }
+  return cost + fallSlope(kFallBlocks - 1) * left;
+}
 // The seed cost of a point `beyond` mask px past a column's skyline (under the top of its first
 // letter), mask px, for a mask maskH px high: linear, plus a square term in frame heights, so ink
 // beside a letter curls only a little way past its top corner.

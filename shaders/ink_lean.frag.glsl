@@ -7,19 +7,24 @@
 //     the skyline (rising R, G) or below the floor (falling B, A) the column distance itself;
 //     beyond it, under a letter's top, a steeply growing cost, so ink beside a letter may curl a
 //     few pixels past its top corner but never runs far down its side.
-//   uMode 1 (lean): one horizontal min-plus step of uStep texels, kLeanCost per texel both
-//     ways: tongues lean out sideways and fade with the sideways distance, with no hard limit.
+//   uMode 1 (lean): one horizontal min-plus step of uStep texels, uRiseCost per texel both ways
+//     for the rising channels, uFallCost for the falling ones: tongues lean out sideways and fade
+//     with the sideways distance, with no hard limit. The rebuild runs one cascade of steps per
+//     block of the falling ink's convex cost (fallSlope, fallBlockPx), the rising channels only
+//     in the last (a cost of kFar leaves them as they are).
 //   uMode 2 (open flags): 1 where the point's own column is open for the channel's ink, 0 where a
 //     letter of that line lies above it (rising) or below it (falling): counters and the space
 //     under arches stay closed whatever column the composite's wobble reads the lean at.
 // Uniforms: uSrc (unit 0: mode 0 and 2 the column distances, mode 1 the previous lean step),
-// uStep (mode 1), uMode.
+// uStep, uRiseCost and uFallCost (mode 1), uMode.
 // Texel fetches only; targets of the mask's size. Distances in mask px; 30000 means no letter.
-// Needs the ink's geometry before it (kLeanCost, seedCost).
+// Needs the ink's geometry before it (seedCost).
 // Rising channels: R Line 1, G Line 2; falling: B Line 1, A Line 2 (as in the column distances).
 
 uniform sampler2D uSrc;
 uniform int uStep;
+uniform float uRiseCost;
+uniform float uFallCost;
 uniform int uMode;
 
 out vec4 fragColor;
@@ -62,7 +67,8 @@ void main() {
     if (p.x - uStep >= 0) left = texelFetch(uSrc, ivec2(p.x - uStep, p.y), 0);
     vec4 right = vec4(kBeyond);
     if (p.x + uStep < size.x) right = texelFetch(uSrc, ivec2(p.x + uStep, p.y), 0);
-    fragColor = min(own, min(min(left, right) + kLeanCost * stepTexels, vec4(kFar)));
+    vec4 cost = vec4(uRiseCost, uRiseCost, uFallCost, uFallCost);
+    fragColor = min(own, min(min(left, right) + cost * stepTexels, vec4(kFar)));
   } else {
     bvec4 open = openAt(p, size);
     // A letter texel beside an open non-letter texel (diagonals included, for the steps of a

@@ -18,7 +18,9 @@
 // Layer switches: a program variant has defines after the version line that set some of the
 // PLUMORA_* switches below to 0, compiling out layers its look does not draw; a switch left at 1
 // still tests its uniforms, so the general program (every switch 1) draws every look and a variant
-// computes exactly what the general program computes for the looks of its key.
+// computes exactly what the general program computes for the looks of its key, and, in a piece of
+// the frame where the layers it leaves out add nothing (the CPU's composite region), for the look
+// drawn there.
 
 #ifndef PLUMORA_RISE
 #define PLUMORA_RISE 1  // rising ink (uDir 0, 2)
@@ -40,6 +42,9 @@
 #endif
 #ifndef PLUMORA_MIRROR
 #define PLUMORA_MIRROR 1  // mirror copy
+#endif
+#ifndef PLUMORA_TITLE
+#define PLUMORA_TITLE 1  // the title itself (off: only copies can show where it is drawn)
 #endif
 #ifndef PLUMORA_OUTLINE
 #define PLUMORA_OUTLINE 1  // the title outlined (uOutline 1)
@@ -425,7 +430,13 @@ void main() {
 #endif
 
 #if PLUMORA_OUTLINE || PLUMORA_FILL
+#if PLUMORA_TITLE
   Ink title = field(uv);
+#else
+  // A piece of the frame where the title adds nothing (the composite region's title rows leave
+  // it out), drawn for a copy alone: far outside every field, so it covers no pixel.
+  Ink title = Ink(-1.0e4, 0.0, -1.0e4, -1.0e4);
+#endif
   Ink mirrored = title;
 #if PLUMORA_MIRROR
   if (uMirror == 1) {

@@ -169,15 +169,6 @@ InkReach inkReachOf(const MainUniforms& u, float margin) {
   return r;
 }
 
-// The largest local ink height of any channel drawn, whatever the column profile.
-float tallestLocalHeight(const InkReach& ink) {
-  float h = 0.0f;
-  for (int c = 0; c < 4; ++c) {
-    if (c < 2 ? ink.rise : ink.fall) h = std::max(h, ink::localInkHeight(c, ink.inkH, 1.0f));
-  }
-  return h;
-}
-
 // Beyond the bottom and top edges of the fields (the frame's, or where the fields end after the
 // title moved by shiftY) the ink field reads the fields' edge row, and only the distances that
 // point away from the letters grow: rising ink's above, falling ink's below. So rising ink that
@@ -191,70 +182,9 @@ void extendPastFieldEdges(Box& rows, const InkReach& ink, float shiftY) {
   if (ink.fall && rows.y1 >= std::min(1.0f + shiftY, 1.0f)) rows.y1 = kWithoutEnd;
 }
 
-// Returns the box of the points where the ink field (letters, tongues, droplets) can come within
-// `margin` frame heights of showing, for a field evaluated at those points, without the column
-// profile: for the copies, whose field points the profile is not read at.
-//
-// Letters: the letter field is minus the distance to the coverage mask's letters, so only the
-// glyph quads (plus the margin and a few texels of filtering) can show them. The reach above a
-// letter top is at least the height above the highest letter, and sideways at least 3 times the
-// distance to the nearest letter column (kLeanCost), read at a column the turbulence moves.
-// Rising ink only grows up and sideways from the letters, falling ink down and sideways: below
-// (above) a letter its own column is closed to it.
-Box fieldBox(const MainUniforms& u, const Box& glyphs, float margin) {
-  Box b = glyphs;
-  if (b.empty) return b;
-  const float texel = 3.0f / u.maskH;  // filtering and half-float rounding of the fields
-  const float grow = margin + texel;
-  b.x0 -= grow;
-  b.x1 += grow;
-  b.y0 -= grow;
-  b.y1 += grow;
-  const InkReach ink = inkReachOf(u, margin);
-  if (!ink.rise && !ink.fall) return b;
-  const Reach reach = reachOf(ink.inkHeights, tallestLocalHeight(ink), texel);
-  const float side = reach.up / ink::kLeanCost + ink.wobble + texel;
-  b.x0 -= side;
-  b.x1 += side;
-  if (ink.rise) {
-    b.y1 += reach.up;
-    b.y0 -= reach.back;
-  }
-  if (ink.fall) {
-    b.y0 -= reach.up;
-    b.y1 += reach.back;
-  }
-  extendPastFieldEdges(b, ink, u.fieldShift[1]);
-  return b;
-}
-
-// Maps a field box through a copy's mapping (screen point -> field point) inverted: the screen
-// points whose field point lies in b.
-Box mirrored(const Box& b, float aspect, float axis) {
-  // The mapping is its own inverse.
-  Box m = b;
-  m.x0 = ink::mirrorFieldX(b.x1 / aspect) * aspect;
-  m.x1 = ink::mirrorFieldX(b.x0 / aspect) * aspect;
-  m.y0 = ink::mirrorFieldY(b.y1, axis);
-  m.y1 = ink::mirrorFieldY(b.y0, axis);
-  return m;
-}
-
-Box contoured(const Box& b, float aspect, float axis) {
-  // ink::contourFieldX and contourFieldY inverted; x in frame heights = uv.x aspect.
-  constexpr float scale = ink::kContourScale;
-  Box c = b;
-  const float fx0 = b.x0 / aspect;
-  const float fx1 = b.x1 / aspect;
-  c.x0 = (0.5f - (fx1 - 0.5f) / scale) * aspect;
-  c.x1 = (0.5f - (fx0 - 0.5f) / scale) * aspect;
-  c.y0 = 1.0f - (b.y1 - axis) / scale;
-  c.y1 = 1.0f - (b.y0 - axis) / scale;
-  return c;
-}
-
-// Returns the rows (frame heights) of the column [x0, x1] (frame heights) where the title itself
-// can show: the letters of the quads near it and their ink, which rises at most the column's
+// Returns the rows (frame heights) of the column [x0, x1] (frame heights) where the ink field
+// evaluated there comes within `margin` of showing (the title itself, or a copy at its field
+// points): the letters of the quads near it and their ink, which rises at most the column's
 // reach for the quad's line above its top, less kLeanCost per unit sideways (so the region is
 // a skyline, not a box), and curls only a little way back past it. (A line's ink is measured from
 // its own letters only: the lean's seeds and the open-side flags are per line.)
@@ -298,19 +228,6 @@ void columnSpan(const CompositeRegion& region, int i, int frameW, float aspect, 
   const float w = static_cast<float>(frameW);
   x0 = static_cast<float>(region.x[i] - 2) / w * aspect;
   x1 = static_cast<float>(region.x[i + 1] + 2) / w * aspect;
-}
-
-// Widens the rows of every column overlapping box b (frame units) to hold b's rows.
-void addToColumns(const Box& b, float aspect, int frameW, const CompositeRegion& region,
-                  Box* rows) {
-  if (b.empty) return;
-  for (int i = 0; i < region.columns; ++i) {
-    float x0 = 0.0f;
-    float x1 = 0.0f;
-    columnSpan(region, i, frameW, aspect, x0, x1);
-    if (b.x1 < x0 || b.x0 > x1) continue;
-    rows[i].add(Box{x0, b.y0, x1, b.y1, false});
-  }
 }
 
 }  // namespace
@@ -379,9 +296,83 @@ CompositeRegion wholeFrameRegion(int frameW, int frameH) {
   r.x[1] = frameW;
   r.y0[0] = 0;
   r.y1[0] = frameH;
+  for (int l = 0; l < CompositeRegion::kLayers; ++l) {
+    r.layerY0[l][0] = 0;
+    r.layerY1[l][0] = frameH;
+  }
   r.bounds = PixelRect{0, 0, frameW, frameH};
   return r;
 }
+
+namespace {
+
+// The rows of a column where the field evaluated at its field points can show, for a copy that
+// maps screen column [x0, x1] to field columns [fx0, fx1] (frame heights) and field row fy to
+// screen row scale fy + offset (scale may be negative).
+Box mappedColumn(const MainUniforms& u, const Quads& quads, const InkReach& ink, float margin,
+                 float fx0, float fx1, float scale, float offset) {
+  const Box f = titleColumn(u, quads, ink, margin, std::min(fx0, fx1), std::max(fx0, fx1));
+  if (f.empty) return f;
+  const float a = scale * f.y0 + offset;
+  const float b = scale * f.y1 + offset;
+  return Box{0.0f, std::min(a, b), 0.0f, std::max(a, b), false};
+}
+
+// The neon glow's rows: the glow source is the title's lines, drawn where their field comes within
+// a line's reach in the glow target; the blur carries it at most its taps (and a texel of
+// filtering) across and down, and the composite reads it filtered again. Each column takes the
+// source rows of every column within that reach, grown by it.
+void glowColumns(const MainUniforms& u, const Quads& quads, const CompositeRegion& region,
+                 int frameW, int frameH, Box* glow) {
+  const float glowRows = static_cast<float>(ink::kGlowRows);
+  const float texelY = 1.0f / glowRows;
+  const float texelX = u.aspect / static_cast<float>(std::max(ink::glowColumns(frameW, frameH), 1));
+  // The glow source's widest line (the letters'), in glow texels, and how far from its zero line
+  // a field still draws it (ink_main's glowStroke, the texel's field width at its largest).
+  const float lineTexels = u.linePx * u.pxH * glowRows;
+  const float sourceMargin =
+      1.01f * (0.5f + 0.5f * lineTexels) * ink::kGlowAaMostTexels * texelY + 3.0f * u.pxH;
+  // The blur's taps: sigma follows the line width (at most linePx, before its 1 px floor).
+  const float sigma = std::max(ink::kGlowSigmaPerLinePx * lineTexels, 0.5f);
+  const int taps =
+      std::min(static_cast<int>(std::ceil(ink::kGlowTapsPerSigma * sigma)), ink::kGlowMostTaps);
+  const float reach = static_cast<float>(taps) + 3.0f;  // texels: rounding and two filterings
+  const float reachX = reach * texelX;
+  const float reachY = reach * texelY;
+  const InkReach ink = inkReachOf(u, sourceMargin);
+  Box source[CompositeRegion::kMaxColumns];
+  float sx0[CompositeRegion::kMaxColumns] = {};
+  float sx1[CompositeRegion::kMaxColumns] = {};
+  for (int j = 0; j < region.columns; ++j) {
+    columnSpan(region, j, frameW, u.aspect, sx0[j], sx1[j]);
+    source[j] = titleColumn(u, quads, ink, sourceMargin, sx0[j], sx1[j]);
+  }
+  for (int i = 0; i < region.columns; ++i) {
+    for (int j = 0; j < region.columns; ++j) {
+      if (source[j].empty || sx0[j] - reachX > sx1[i] || sx1[j] + reachX < sx0[i]) continue;
+      glow[i].add(Box{0.0f, source[j].y0 - reachY, 0.0f, source[j].y1 + reachY, false});
+    }
+  }
+}
+
+// Rows of frame heights to pixel rows: two more above and below for the derivatives of 2x2
+// quads and the rounding of vUV, then even coordinates so quads are whole. False when none.
+bool pixelRows(const Box& rows, int frameH, int& y0, int& y1) {
+  y0 = 0;
+  y1 = 0;
+  if (rows.empty) return false;
+  const float h = static_cast<float>(frameH);
+  const float low = std::clamp(std::floor(rows.y0 * h) - 2.0f, 0.0f, h);
+  const float high = std::clamp(std::ceil(rows.y1 * h) + 2.0f, 0.0f, h);
+  const int a = static_cast<int>(low) & ~1;
+  const int b = std::min((static_cast<int>(high) + 1) & ~1, frameH);
+  if (b <= a) return false;
+  y0 = a;
+  y1 = b;
+  return true;
+}
+
+}  // namespace
 
 CompositeRegion compositeRegion(const MainUniforms& u, const CompositeBoundsInput& in) {
   CompositeRegion region;
@@ -405,35 +396,42 @@ CompositeRegion compositeRegion(const MainUniforms& u, const CompositeBoundsInpu
   // are the widest) once |field| passes strokeReachPx.
   const float strokeMargin = ink::strokeReachPx(u.linePx) * px;
   const float titleMargin = u.outline == 1 ? strokeMargin : ink::fillReachPx() * px;
+  // The ghost is the union of the fields grown by kGhostInset.
+  const float ghostMargin = ink::fillReachPx() * px + ink::kGhostInset;
 
-  Box rows[CompositeRegion::kMaxColumns];
-  const InkReach ink = inkReachOf(u, titleMargin);
+  using namespace region_layer;
+  Box rows[kCount][CompositeRegion::kMaxColumns];
+  const InkReach titleInk = inkReachOf(u, titleMargin);
+  const bool ghost = u.ghost > 0.0f;
+  const InkReach ghostInk = ghost ? inkReachOf(u, ghostMargin) : InkReach{};
+  const bool contour = u.contourOn == 1 && u.contours > 0.0f;
+  const InkReach contourInk = contour ? inkReachOf(u, strokeMargin) : InkReach{};
   for (int i = 0; i < region.columns; ++i) {
     float x0 = 0.0f;
     float x1 = 0.0f;
     columnSpan(region, i, in.frameW, aspect, x0, x1);
-    rows[i] = titleColumn(u, quads, ink, titleMargin, x0, x1);
+    rows[kTitle][i] = titleColumn(u, quads, titleInk, titleMargin, x0, x1);
+    if (u.mirror == 1) {
+      // Field point (aspect - x, 2 axis - y) in frame heights.
+      rows[kMirror][i] = mappedColumn(u, quads, titleInk, titleMargin, aspect - x1, aspect - x0,
+                                      -1.0f, 2.0f * u.mirrorAxis);
+    }
+    if (ghost) {
+      rows[kGhost][i] =
+          mappedColumn(u, quads, ghostInk, ghostMargin, x0, x1, 1.0f, ink::kGhostRise);
+    }
+    if (contour) {
+      // Contour strokes are measured in the copy's field, 1 / kContourScale times larger on
+      // screen: field row fy shows at 1 - (fy - axis) / kContourScale.
+      const float fx0 = ink::contourFieldX(x1 / aspect) * aspect;
+      const float fx1 = ink::contourFieldX(x0 / aspect) * aspect;
+      rows[kContour][i] =
+          mappedColumn(u, quads, contourInk, strokeMargin, fx0, fx1, -1.0f / ink::kContourScale,
+                       1.0f + u.contourAxis / ink::kContourScale);
+    }
   }
-  if (u.mirror == 1) {
-    addToColumns(mirrored(fieldBox(u, quads.all, titleMargin), aspect, u.mirrorAxis), aspect,
-                 in.frameW, region, rows);
-  }
-  if (u.ghost > 0.0f) {
-    // The ghost is the union of the fields grown by kGhostInset, shifted up by kGhostRise.
-    Box ghost = fieldBox(u, quads.all, ink::fillReachPx() * px + ink::kGhostInset);
-    ghost.y0 += ink::kGhostRise;
-    ghost.y1 += ink::kGhostRise;
-    addToColumns(ghost, aspect, in.frameW, region, rows);
-  }
-  if (u.contourOn == 1 && u.contours > 0.0f) {
-    // Contour strokes are measured in the copy's field, 1 / kContourScale times larger on screen.
-    addToColumns(contoured(fieldBox(u, quads.all, strokeMargin), aspect, u.contourAxis), aspect,
-                 in.frameW, region, rows);
-  }
+  if (u.neonGlow == 1) glowColumns(u, quads, region, in.frameW, in.frameH, rows[kGlow]);
 
-  // Two pixels more above and below for the derivatives of 2x2 quads and the rounding of vUV,
-  // then even coordinates so quads are whole (columns are whole quads wide already).
-  const float h = static_cast<float>(in.frameH);
   int left = in.frameW;
   int right = 0;
   int bottom = in.frameH;
@@ -441,22 +439,130 @@ CompositeRegion compositeRegion(const MainUniforms& u, const CompositeBoundsInpu
   for (int i = 0; i < region.columns; ++i) {
     region.y0[i] = 0;
     region.y1[i] = 0;
-    if (rows[i].empty) continue;
-    const float low = std::clamp(std::floor(rows[i].y0 * h) - 2.0f, 0.0f, h);
-    const float high = std::clamp(std::ceil(rows[i].y1 * h) + 2.0f, 0.0f, h);
-    const int y0 = static_cast<int>(low) & ~1;
-    const int y1 = std::min((static_cast<int>(high) + 1) & ~1, in.frameH);
-    if (y1 <= y0) continue;
-    region.y0[i] = y0;
-    region.y1[i] = y1;
+    bool any = false;
+    for (int l = 0; l < kCount; ++l) {
+      int y0 = 0;
+      int y1 = 0;
+      if (!pixelRows(rows[l][i], in.frameH, y0, y1)) continue;
+      region.layerY0[l][i] = y0;
+      region.layerY1[l][i] = y1;
+      region.y0[i] = any ? std::min(region.y0[i], y0) : y0;
+      region.y1[i] = any ? std::max(region.y1[i], y1) : y1;
+      any = true;
+    }
+    if (!any) continue;
     left = std::min(left, region.x[i]);
     right = std::max(right, region.x[i + 1]);
-    bottom = std::min(bottom, y0);
-    top = std::max(top, y1);
+    bottom = std::min(bottom, region.y0[i]);
+    top = std::max(top, region.y1[i]);
   }
   if (right > left && top > bottom)
     region.bounds = PixelRect{left, bottom, right - left, top - bottom};
   return region;
+}
+
+PixelRect layerBounds(const CompositeRegion& region, int layer) {
+  int left = 0;
+  int right = 0;
+  int bottom = 0;
+  int top = 0;
+  bool any = false;
+  for (int i = 0; i < region.columns; ++i) {
+    const int y0 = region.layerY0[layer][i];
+    const int y1 = region.layerY1[layer][i];
+    if (y1 <= y0) continue;
+    left = any ? std::min(left, region.x[i]) : region.x[i];
+    right = any ? std::max(right, region.x[i + 1]) : region.x[i + 1];
+    bottom = any ? std::min(bottom, y0) : y0;
+    top = any ? std::max(top, y1) : y1;
+    any = true;
+  }
+  return any ? PixelRect{left, bottom, right - left, top - bottom} : PixelRect{};
+}
+
+void compositePieces(const CompositeRegion& region, int frameW, int frameH,
+                     CompositePieces& pieces) {
+  pieces.count = 0;
+  if (frameW <= 0 || frameH <= 0) return;
+  // Beside the columns (a region of no columns: the whole frame) only the background shows.
+  const auto background = [&](int x0, int x1) {
+    if (x1 > x0)
+      pieces.piece[pieces.count++] = CompositePiece{PixelRect{x0, 0, x1 - x0, frameH}, 0u};
+  };
+  if (region.columns <= 0) {
+    background(0, frameW);
+    return;
+  }
+  background(0, std::min(region.x[0], frameW));
+  // The pieces that reach the right edge of the column before: a segment with the rows and layers
+  // of one of them widens it instead of starting a piece.
+  constexpr int kPerColumn = 2 * CompositeRegion::kLayers + 1;
+  int open[kPerColumn] = {};
+  int openCount = 0;
+  for (int i = 0; i < region.columns; ++i) {
+    const int x0 = region.x[i];
+    const int x1 = std::min(region.x[i + 1], frameW);
+    if (x1 <= x0) continue;
+    // Every row where some layer starts or ends, in order.
+    int edges[2 * CompositeRegion::kLayers + 2];
+    int edgeCount = 0;
+    edges[edgeCount++] = 0;
+    edges[edgeCount++] = frameH;
+    for (int l = 0; l < CompositeRegion::kLayers; ++l) {
+      if (region.layerY1[l][i] <= region.layerY0[l][i]) continue;
+      edges[edgeCount++] = std::clamp(region.layerY0[l][i], 0, frameH);
+      edges[edgeCount++] = std::clamp(region.layerY1[l][i], 0, frameH);
+    }
+    // Insertion sort: a dozen values (std::sort's unrolled paths confuse the compiler's bounds
+    // checks on so small an array).
+    for (int e = 1; e < edgeCount; ++e) {
+      const int v = edges[e];
+      int k = e;
+      for (; k > 0 && edges[k - 1] > v; --k) edges[k] = edges[k - 1];
+      edges[k] = v;
+    }
+    // The column's segments, rows next to each other with the same layers as one.
+    PixelRect segment[kPerColumn];
+    unsigned segmentLayers[kPerColumn] = {};
+    int segments = 0;
+    for (int e = 0; e + 1 < edgeCount; ++e) {
+      const int y0 = edges[e];
+      const int y1 = edges[e + 1];
+      if (y1 <= y0) continue;
+      unsigned layers = 0;
+      for (int l = 0; l < CompositeRegion::kLayers; ++l) {
+        if (region.layerY0[l][i] <= y0 && y1 <= region.layerY1[l][i]) layers |= 1u << l;
+      }
+      if (segments > 0 && segmentLayers[segments - 1] == layers) {
+        segment[segments - 1].height = y1 - segment[segments - 1].y;
+        continue;
+      }
+      segment[segments] = PixelRect{x0, y0, x1 - x0, y1 - y0};
+      segmentLayers[segments++] = layers;
+    }
+    int nextOpen[kPerColumn] = {};
+    int nextCount = 0;
+    for (int k = 0; k < segments; ++k) {
+      int at = -1;
+      for (int q = 0; q < openCount && at < 0; ++q) {
+        const CompositePiece& left = pieces.piece[open[q]];
+        if (left.layers == segmentLayers[k] && left.rect.y == segment[k].y &&
+            left.rect.height == segment[k].height && left.rect.x + left.rect.width == x0) {
+          at = open[q];
+        }
+      }
+      if (at >= 0) {
+        pieces.piece[at].rect.width = x1 - pieces.piece[at].rect.x;
+      } else {
+        at = pieces.count++;
+        pieces.piece[at] = CompositePiece{segment[k], segmentLayers[k]};
+      }
+      nextOpen[nextCount++] = at;
+    }
+    std::copy(nextOpen, nextOpen + nextCount, open);
+    openCount = nextCount;
+  }
+  background(std::min(region.x[region.columns], frameW), frameW);
 }
 
 }  // namespace plumora

@@ -40,20 +40,53 @@ struct CompositeBoundsInput {
   int frameH = 0;
 };
 
+// The layers of the composite the region tracks apart: each adds exactly nothing outside its own
+// rows, so a piece of the frame is drawn by a program compiled for the layers that can show there.
+namespace region_layer {
+inline constexpr int kTitle = 0;    // the title, its ink and droplets
+inline constexpr int kMirror = 1;   // the mirror copy
+inline constexpr int kGhost = 2;    // the ghost copy
+inline constexpr int kContour = 3;  // the contour lines of the off-screen copy
+inline constexpr int kGlow = 4;     // the neon glow around the title's lines
+inline constexpr int kCount = 5;
+inline constexpr unsigned kAll = (1u << kCount) - 1u;
+}  // namespace region_layer
+
 // Columns across the frame: column i holds pixels [x[i], x[i + 1]) and, of them, the rows
-// [y0[i], y1[i]) where the composite can differ from its background (none when y1 <= y0). Every
-// edge is an even pixel coordinate (or the frame's edge), so 2x2 pixel quads are never split.
+// [layerY0[l][i], layerY1[l][i]) where layer l (region_layer) can show (none when y1 <= y0), and
+// [y0[i], y1[i]), the smallest run of rows holding every layer's. Every edge is an even pixel
+// coordinate (or the frame's edge), so 2x2 pixel quads are never split.
 struct CompositeRegion {
   static constexpr int kMaxColumns = 64;
+  static constexpr int kLayers = region_layer::kCount;
   int columns = 0;
   int x[kMaxColumns + 1] = {};
   int y0[kMaxColumns] = {};
   int y1[kMaxColumns] = {};
+  int layerY0[kLayers][kMaxColumns] = {};
+  int layerY1[kLayers][kMaxColumns] = {};
   PixelRect bounds;  // the smallest rectangle holding every column's rows; empty: nothing shows
 
   bool empty() const { return bounds.empty(); }
   // True when every row of every column of a frame w x h pixels is in the region.
   bool coversFrame(int w, int h) const;
+};
+
+// A rectangle of the frame and the layers (bits of region_layer) that can show in it; 0: the
+// background alone.
+struct CompositePiece {
+  PixelRect rect;
+  unsigned layers = 0;
+};
+
+// The frame cut into pieces of one set of layers each: every pixel in exactly one piece. Pieces
+// of neighbouring columns with the same rows and layers are one.
+struct CompositePieces {
+  // A column holds at most two edges per layer and the frame's two; the background beside the
+  // columns, two more.
+  static constexpr int kMax = CompositeRegion::kMaxColumns * (2 * CompositeRegion::kLayers + 1) + 2;
+  int count = 0;
+  CompositePiece piece[kMax];
 };
 
 // The parts of the region's bound that invert a formula of the shaders, for the tests that hold
@@ -71,12 +104,20 @@ float curlBack(float up);
 float profileBound(const MainUniforms& u, int channel, float x0, float x1);
 
 // Returns the region of a frame whose composite differs from the background everywhere: one
-// column, every row.
+// column, every row, every layer.
 CompositeRegion wholeFrameRegion(int frameW, int frameH);
 
-// Returns the region of the frame where the composite can differ from its background; empty
-// when the title shows nothing. The neon glow blurs over a reach this does not model: callers
-// draw that style whole.
+// Returns the region of the frame where the composite can differ from its background, layer by
+// layer; empty when the title shows nothing. The title's rows are a skyline (each column as high
+// as its ink can reach), and so are the copies' (the title's skyline mapped as the copy maps the
+// frame); the neon glow's are the title's lines grown by the blur's reach.
 CompositeRegion compositeRegion(const MainUniforms& u, const CompositeBoundsInput& in);
+
+// Returns the smallest rectangle holding layer `layer`'s rows of every column; empty: none.
+PixelRect layerBounds(const CompositeRegion& region, int layer);
+
+// Cuts a frame frameW x frameH pixels into the pieces of `region`. Allocates nothing.
+void compositePieces(const CompositeRegion& region, int frameW, int frameH,
+                     CompositePieces& pieces);
 
 }  // namespace plumora

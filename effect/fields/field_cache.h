@@ -67,6 +67,10 @@ struct TitleBox {
 // What the last field rebuild left behind, besides the textures themselves.
 struct FieldCache {
   bool dirty = true;  // forces a rebuild on the next frame
+  // The targets the frames read hold complete fields for `key` and `placement` (perhaps not the
+  // frame's key): a staged rebuild may draw them meanwhile. False before the first rebuild, after
+  // a release and after a rebuild at once that failed (it may have replaced some of them).
+  bool drawable = false;
   // Set by the fields the warm-up built at instantiation, from the parameters then: a host usually
   // sets its values right after, and the first frames are drawn from fields built where the title
   // is, so any change of the key rebuilds them rather than moving them.
@@ -79,6 +83,7 @@ struct FieldCache {
 
   uint64_t rebuilds = 0;        // completed rebuilds since construction
   uint64_t failedRebuilds = 0;  // rebuilds abandoned because a render target was missing
+  uint64_t stagedRebuilds = 0;  // completed rebuilds that were spread over frames
   FieldPassCounts lastRebuild;  // passes of the last completed rebuild
 };
 

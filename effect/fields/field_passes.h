@@ -7,7 +7,8 @@
 
 namespace fx {
 class GlState;
-}
+class RenderTarget;
+}  // namespace fx
 
 namespace plumora {
 
@@ -68,12 +69,81 @@ bool prepareFieldTargets(InkResources& res, int maskW, int maskH);
 // Only for a failed preparation: the temporaries otherwise live until the resources are released.
 void releaseFieldTemporaries(InkResources& res);
 
+// The four field targets the frames read. A rebuild writes either the instance's own (at once) or
+// a second set that is swapped in when complete (a staged rebuild), so the frames keep drawing the
+// previous fields meanwhile.
+struct FieldOutputs {
+  fx::RenderTarget* letterSdf = nullptr;
+  fx::RenderTarget* depth = nullptr;
+  fx::RenderTarget* lean = nullptr;
+  fx::RenderTarget* open = nullptr;
+};
+
+// Returns the instance's own field targets.
+FieldOutputs ownFieldOutputs(InkResources& res);
+
+// One sideways step of the lean (leanSchedule in field_passes.cpp gives their order).
+struct LeanStep {
+  int step = 1;           // texels
+  float riseCost = 0.0f;  // per texel; kFarPx: the rising channels keep their values
+  float fallCost = 0.0f;
+};
+constexpr int kMostLeanSteps = 96;
+struct LeanSchedule {
+  LeanStep steps[kMostLeanSteps];
+  int count = 0;
+};
+
+// The passes of one rebuild from the coverage mask on, as a run of steps that may be spread over
+// frames: the seeds, each jump-flood step, the letter distance field, the reach and depth passes
+// (each step, each copy), the lean's seed, steps and open-side flags. Each step binds and sets all
+// it draws with, so other instances of the context may draw between two steps.
+class FieldBuild {
+ public:
+  FieldBuild() = default;
+  // inkScale: the drawn cap over the reference's, which the falling lean's bends follow.
+  FieldBuild(int maskW, int maskH, const LetterBounds& bounds, FloodRange range,
+             float inkScale = 1.0f);
+
+  int stepCount() const { return leanEnd; }
+  int nextStep() const { return next; }
+  bool done() const { return next >= leanEnd; }
+  // Rough cost of a step, in full passes over the mask (an area share times the program's weight):
+  // enough to cut the run into slices of about the same time.
+  float stepCost(int step) const;
+  // Runs the next step: makes the output it writes first (an output of a second set may not exist
+  // yet) and draws. False, drawing nothing, when that output cannot be made; the step is then not
+  // taken. The scratch targets and the coverage mask must exist (prepareFieldTargets).
+  bool runStep(fx::GlState& gl, InkResources& res, const FieldOutputs& out,
+               FieldPassCounts& counts);
+
+ private:
+  int width = 0;  // mask px
+  int height = 0;
+  LetterBounds letters;
+  FloodPlan plan;
+  LeanSchedule lean;
+  // Step ranges, each ending where the next begins: [0, 1) seeds, flood, distance field, reach,
+  // depth, lean (its seed, steps, then the open-side flags).
+  int floodEnd = 1;
+  int sdfEnd = 1;
+  int reachEnd = 1;
+  int depthEnd = 1;
+  int leanEnd = 1;
+  int reachLoop = 0;  // min-plus passes of the reach; a copy follows when odd
+  int depthLoop = 0;
+  int leanSteps = 0;  // sideways steps of the lean
+  int next = 0;
+};
+
 // Runs the seed, jump-flood, distance and column-distance passes from the coverage mask into the
 // letter distance field, reach, depth, lean and open textures, then unbinds units 0 and 1 (unit 1
 // stays active). Needs prepareFieldTargets to have succeeded at the same size. Adds its passes to
-// counts. The column passes run within `bounds` only, which must hold every letter texel.
+// counts. The column passes run within `bounds` only, which must hold every letter texel. The
+// lean's sideways cost bends at widths that follow the ink's scale inkScale (the drawn cap over
+// the reference's).
 void renderDistanceFields(fx::GlState& gl, InkResources& res, int maskW, int maskH,
                           FieldPassCounts& counts, const LetterBounds& bounds = {},
-                          FloodRange range = FloodRange::kFarthestUsed);
+                          FloodRange range = FloodRange::kFarthestUsed, float inkScale = 1.0f);
 
 }  // namespace plumora

@@ -115,14 +115,43 @@ void unbindCompositeTextures(fx::GlState& gl) {
   }
 }
 
+namespace {
+
+// The glow texels (x0, y0, x1, y1) of a target w x h that hold frame pixels `area` of a frame
+// frameW x frameH, two texels more on each side: the filtered reads of the blur and the composite.
+void glowTexelsOf(const PixelRect& area, int frameW, int frameH, int w, int h, int (&t)[4]) {
+  const auto scaled = [](int v, int from, int to) {
+    return static_cast<int>(static_cast<long long>(v) * to / std::max(from, 1));
+  };
+  t[0] = std::clamp(scaled(area.x, frameW, w) - 2, 0, w);
+  t[1] = std::clamp(scaled(area.y, frameH, h) - 2, 0, h);
+  t[2] = std::clamp(scaled(area.x + area.width, frameW, w) + 3, 0, w);
+  t[3] = std::clamp(scaled(area.y + area.height, frameH, h) + 3, 0, h);
+}
+
+}  // namespace
+
 bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgram& inkGlow,
                     fx::RenderTarget& glowA, fx::RenderTarget& glowB, int frameW, int frameH,
-                    const MainUniforms& u, float lineWidthPx) {
+                    const MainUniforms& u, float lineWidthPx, const PixelRect* area) {
   const int w = ink::glowColumns(frameW, frameH);
   const int h = ink::kGlowRows;
   ensureTargetAs(glowA, &InkResources::glowA, w, h);
   ensureTargetAs(glowB, &InkResources::glowB, w, h);
   if (glowA.empty() || glowB.empty()) return false;
+  // Within `area` only: both targets cleared (outside it every pass gives exactly 0, as the
+  // source there is 0 and the blur carries nothing that far), every pass under a scissor.
+  int box[4] = {0, 0, w, h};
+  if (area != nullptr) {
+    glowTexelsOf(*area, frameW, frameH, w, h, box);
+    if (area->empty()) box[2] = box[0];
+    const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    gl.bindTarget(glowB);
+    fx::glClearBufferfv(GL_COLOR, 0, zero);
+    gl.bindTarget(glowA);
+    fx::glClearBufferfv(GL_COLOR, 0, zero);
+    gl.scissor(box[0], box[1], std::max(box[2] - box[0], 0), std::max(box[3] - box[1], 0));
+  }
   gl.bindTarget(glowA);
   inkMain.use();
   setMainUniforms(inkMain, u);
@@ -156,6 +185,7 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
   setFloat(inkGlow, "uGain", gain);
   gl.drawFullscreen();
   gl.bindTexture(5, glowA.color.name);
+  if (area != nullptr) gl.noScissor();
   return true;
 }
 
@@ -202,57 +232,32 @@ FrameArea frameAreaOf(const PixelRect& rect, const InkSizes& sizes) {
                    static_cast<float>(rect.y + rect.height) / h};
 }
 
-// Returns the end of the run of columns from `first` with the rows of column `first`.
-int runEnd(const CompositeRegion& region, int first) {
-  int end = first + 1;
-  while (end < region.columns && region.y0[end] == region.y0[first] &&
-         region.y1[end] == region.y1[first]) {
-    ++end;
-  }
-  return end;
-}
-
 }  // namespace
 
 void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms& u,
                          const CompositeRegion& region, int frameW, int frameH) {
-  fx::ShaderProgram& full = res.mainVariants.programFor(compositeLayers(u), res.inkMain);
-  res.lastComposite = &full;
-  if (region.coversFrame(frameW, frameH)) {
-    useComposite(full, u);
-    gl.drawFullscreen();
-    return;
-  }
-  fx::ShaderProgram& background = res.mainVariants.programFor(backgroundLayers(u), res.inkMain);
-  if (region.empty()) {
-    useComposite(background, u);
-    gl.drawFullscreen();
-    return;
-  }
-  // The background below and above each run of columns, and beside the first and last (by the
-  // general program until the background variant is ready: the same pixels).
-  useComposite(background, u);
-  drawScissored(gl, 0, 0, region.x[0], frameH);
-  for (int i = 0; i < region.columns;) {
-    const int end = runEnd(region, i);
-    const int x = region.x[i];
-    const int width = region.x[end] - x;
-    if (region.y1[i] <= region.y0[i]) {
-      drawScissored(gl, x, 0, width, frameH);
-    } else {
-      drawScissored(gl, x, 0, width, region.y0[i]);
-      drawScissored(gl, x, region.y1[i], width, frameH - region.y1[i]);
+  CompositePieces pieces;
+  compositePieces(region, frameW, frameH, pieces);
+  res.lastComposite = nullptr;
+  // Each kind of piece by its own program, once: every piece of that kind under its scissor (a
+  // piece that is the whole frame without one).
+  unsigned drawn[1u << CompositeRegion::kLayers] = {};
+  for (int k = 0; k < pieces.count; ++k) {
+    const unsigned layers = pieces.piece[k].layers;
+    if (drawn[layers] != 0) continue;
+    drawn[layers] = 1;
+    fx::ShaderProgram& program = res.mainVariants.programFor(pieceLayers(u, layers), res.inkMain);
+    if (layers != 0 || res.lastComposite == nullptr) res.lastComposite = &program;
+    useComposite(program, u);
+    for (int p = k; p < pieces.count; ++p) {
+      if (pieces.piece[p].layers != layers) continue;
+      const PixelRect& r = pieces.piece[p].rect;
+      if (pieces.count == 1 && r == PixelRect{0, 0, frameW, frameH}) {
+        gl.drawFullscreen();
+        return;
+      }
+      drawScissored(gl, r.x, r.y, r.width, r.height);
     }
-    i = end;
-  }
-  drawScissored(gl, region.x[region.columns], 0, frameW - region.x[region.columns], frameH);
-  // The full program over each run's rows.
-  useComposite(full, u);
-  for (int i = 0; i < region.columns;) {
-    const int end = runEnd(region, i);
-    drawScissored(gl, region.x[i], region.y0[i], region.x[end] - region.x[i],
-                  region.y1[i] - region.y0[i]);
-    i = end;
   }
   gl.noScissor();
 }
@@ -297,24 +302,22 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
   const TurbUniforms turb = turbUniforms(params, look, geometry, clock);
   if (input.compositeUniforms != nullptr) *input.compositeUniforms = main;
   if (input.buildVariantsNow) {
-    res.mainVariants.buildNow(compositeLayers(main));
-    res.mainVariants.buildNow(backgroundLayers(main));
+    // Every kind of piece the look's frames draw: the region moves with the clock and the title.
+    std::uint32_t keys[kMaxLookKeys];
+    const int keyCount = lookKeys(main, keys, kMaxLookKeys);
+    for (int i = 0; i < keyCount; ++i) res.mainVariants.buildNow(keys[i]);
     if (main.neonGlow == 1) res.mainVariants.buildNow(glowSourceLayers(main));
   }
 
-  // Where the composite can differ from its background. The neon glow reaches beyond it, so
-  // that style is drawn whole.
-  CompositeRegion region = wholeFrameRegion(sizes.width, sizes.height);
-  if (main.neonGlow != 1) {
-    CompositeBoundsInput bounds;
-    bounds.glyphs = res.mesh.vertices.data();
-    bounds.glyphCount = res.mesh.vertices.size();
-    bounds.maskW = sizes.maskW;
-    bounds.maskH = sizes.maskH;
-    bounds.frameW = sizes.width;
-    bounds.frameH = sizes.height;
-    region = compositeRegion(main, bounds);
-  }
+  // Where the composite can differ from its background, layer by layer.
+  CompositeBoundsInput bounds;
+  bounds.glyphs = res.mesh.vertices.data();
+  bounds.glyphCount = res.mesh.vertices.size();
+  bounds.maskW = sizes.maskW;
+  bounds.maskH = sizes.maskH;
+  bounds.frameW = sizes.width;
+  bounds.frameH = sizes.height;
+  CompositeRegion region = compositeRegion(main, bounds);
 
   // Turbulence, only over the texels the composite reads, by the program of the frame's direction.
   const TexelRect turbTexels =
@@ -346,10 +349,14 @@ bool renderInkFrame(fx::GlState& gl, InkResources& res, const InkFrameInput& inp
 
   // The glow, when the style has one, draws with the fields bound and leaves its own on unit 5.
   bindCompositeTextures(gl, res, 0, paper ? res.paper.color.name : 0);
-  if (main.neonGlow == 1) {
-    renderNeonGlow(gl, res.mainVariants.programFor(glowSourceLayers(main), res.inkMain),
-                   res.inkGlow, res.glowA, res.glowB, sizes.width, sizes.height, main,
-                   ink::lineWidthPx(params.lineWidth, static_cast<float>(sizes.height)));
+  const PixelRect glowArea = layerBounds(region, region_layer::kGlow);
+  if (main.neonGlow == 1 &&
+      !renderNeonGlow(gl, res.mainVariants.programFor(glowSourceLayers(main), res.inkMain),
+                      res.inkGlow, res.glowA, res.glowB, sizes.width, sizes.height, main,
+                      ink::lineWidthPx(params.lineWidth, static_cast<float>(sizes.height)),
+                      &glowArea)) {
+    // No glow target: the region's glow rows do not hold for what unit 5 reads then.
+    region = wholeFrameRegion(sizes.width, sizes.height);
   }
 
   // Composite: blending off, so every pixel of the viewport is replaced.

@@ -18,6 +18,7 @@ struct InkResources;
 struct PlumoraParams;
 struct CompositeRegion;
 struct InkSizes;
+struct PixelRect;
 
 // What the per-frame stage reads besides the frame's parameters.
 struct InkFrameInput {
@@ -62,10 +63,12 @@ void unbindCompositeTextures(fx::GlState& gl);
 // across into glowB and down back into glowA, which it leaves bound to unit 5 for the composite.
 // Needs the field textures on units 0 to 4 and blending off; the targets are made on first use.
 // lineWidthPx is the lines' width before the composite's 1 px floor (ink::lineWidthPx), which the
-// glow's size and strength follow. Returns false, drawing nothing, when a target cannot be made.
+// glow's size and strength follow. With `area` (frame pixels, the composite region's glow rows:
+// where the glow can be other than 0) the targets are cleared and the passes drawn only there;
+// null: over the whole targets. Returns false, drawing nothing, when a target cannot be made.
 bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgram& inkGlow,
                     fx::RenderTarget& glowA, fx::RenderTarget& glowB, int frameW, int frameH,
-                    const MainUniforms& u, float lineWidthPx);
+                    const MainUniforms& u, float lineWidthPx, const PixelRect* area = nullptr);
 
 // Bakes the paper texture (R32F, frame size) with inkPaper into `paper` when the target is new or
 // the seed moved from bakedSeed (then updated); false when the target cannot be made. Returns
@@ -73,11 +76,11 @@ bool renderNeonGlow(fx::GlState& gl, fx::ShaderProgram& inkMain, fx::ShaderProgr
 bool bakePaper(fx::GlState& gl, fx::RenderTarget& paper, fx::ShaderProgram& inkPaper,
                float& bakedSeed, int frameW, int frameH, const MainUniforms& u);
 
-// Draws the composite into the bound host framebuffer: with the variant of the frame's layers
-// (the general program until it is ready) over the whole frame when the region covers it; else
-// the background-only variant under scissors on the rest of the frame and the full program under
-// scissors on the region's columns, runs of equal columns drawn as one. Pixels are those of the
-// full program alone in every case.
+// Draws the composite into the bound host framebuffer, piece by piece of the region
+// (compositePieces): each kind of piece by the variant of the layers that can show in it
+// (pieceLayers; the general program until it is ready) under scissors, the background-only pass
+// where none can, a region that is one piece over the whole frame without a scissor. Pixels are
+// those of the full program alone in every case.
 void drawCompositePasses(fx::GlState& gl, InkResources& res, const MainUniforms& u,
                          const CompositeRegion& region, int frameW, int frameH);
 

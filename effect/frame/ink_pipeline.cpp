@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 #include "effect/fields/field_passes.h"
 #include "effect/fields/field_shift.h"
@@ -69,44 +70,34 @@ InkFrameInput shiftedFrameInput(const InkSizes& sizes, const fx::TitlePlacement&
 
 }  // namespace
 
-void InkPipeline::reportMissingTarget(const char* what, int width, int height) {
+void InkPipeline::reportMissingTarget(const char* what, int width, int height,
+                                      const char* meanwhile) {
   if (targetFailureReported) return;
   targetFailureReported = true;
   // Formatted into a fixed buffer: this runs on the frame path.
   char message[200];
   std::snprintf(message, sizeof message,
-                FX_LOG_PREFIX "%s (%dx%d) could not be created; frames are skipped until it can",
-                what, width, height);
+                FX_LOG_PREFIX "%s (%dx%d) could not be created; %s until it can", what, width,
+                height, meanwhile);
   fx::reportFailure(message);
 }
 
-bool InkPipeline::rebuildFields(fx::GlState& gl, const FieldKey& key, const PlumoraParams& params) {
-  const int maskW = key.maskW;
-  const int maskH = key.maskH;
-  // An empty target has no framebuffer: binding it would bind the default framebuffer, and a clear
-  // there is not limited by the viewport. Nothing is bound before every target exists.
-  if (!prepareFieldTargets(res, maskW, maskH)) {
-    // Some targets may already have been replaced at the new size: whatever the next frame's key,
-    // the fields it finds are not the ones the cached key describes.
-    cache.dirty = true;
-    ++cache.failedRebuilds;
-    return false;
-  }
-  gl.guardCachedPasses();
-  FieldPassCounts counts;
-
+LetterBounds InkPipeline::drawTitleMask(fx::GlState& gl, const FieldKey& key,
+                                        const PlumoraParams& params, fx::GlyphMesh& mesh,
+                                        fx::TitlePlacement& placement, TitleBox& box,
+                                        FieldPassCounts& counts) {
   gl.bindTarget(res.coverageMask);
   static constexpr GLfloat kTransparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   fx::glClearBufferfv(GL_COLOR, 0, kTransparent);
 
   // Layout only computes; the font's upload is the pipeline's.
-  fx::ensureTitleFont(res.atlas, cache.placement, key.font);
-  const fx::TitleInput title = titleInputOf(params, maskW, maskH);
-  TitleBox box;
-  if (fx::placeTitle(title, res.atlas, res.mesh, cache.placement) > 0) {
-    fx::drawCoverageMask(gl, res.inkMask, res.mesh, res.atlas, maskW, maskH);
+  fx::ensureTitleFont(res.atlas, placement, key.font);
+  const fx::TitleInput title = titleInputOf(params, key.maskW, key.maskH);
+  box = TitleBox{};
+  if (fx::placeTitle(title, res.atlas, mesh, placement) > 0) {
+    fx::drawCoverageMask(gl, res.inkMask, mesh, res.atlas, key.maskW, key.maskH);
     counts.glyphDraws = 1;
-    box = titleBoxOf(res.mesh);
+    box = titleBoxOf(mesh);
   }
 
   // The quads hold every letter texel; a texel to each side for rounding.
@@ -117,26 +108,171 @@ bool InkPipeline::rebuildFields(fx::GlState& gl, const FieldKey& key, const Plum
     bounds.rowBegin = static_cast<int>(std::floor(box.minY)) - 1;
     bounds.rowEnd = static_cast<int>(std::ceil(box.maxY)) + 1;
   }
-  renderDistanceFields(gl, res, maskW, maskH, counts, bounds);
+  return bounds;
+}
+
+namespace {
+
+// The ink's scale for the title as placed (the drawn cap over the reference's), which the lean's
+// bends follow like every other size term of the ink.
+float placedInkScale(const fx::TitlePlacement& placement, float size) {
+  InkFrameGeometry lines;
+  for (int i = 0; i < 4; ++i) lines.lineY[i] = placement.lineY[i];
+  return inkScale(drawnCapHeight(lines, size));
+}
+
+}  // namespace
+
+bool InkPipeline::rebuildFields(fx::GlState& gl, const FieldKey& key, const PlumoraParams& params) {
+  pending.active = false;
+  const int maskW = key.maskW;
+  const int maskH = key.maskH;
+  // An empty target has no framebuffer: binding it would bind the default framebuffer, and a clear
+  // there is not limited by the viewport. Nothing is bound before every target exists.
+  if (!prepareFieldTargets(res, maskW, maskH)) {
+    // Some targets may already have been replaced at the new size: whatever the next frame's key,
+    // the fields it finds are not the ones the cached key describes.
+    cache.dirty = true;
+    cache.drawable = false;
+    ++cache.failedRebuilds;
+    return false;
+  }
+  gl.guardCachedPasses();
+  FieldPassCounts counts;
+  TitleBox box;
+  const LetterBounds bounds =
+      drawTitleMask(gl, key, params, res.mesh, cache.placement, box, counts);
+  renderDistanceFields(gl, res, maskW, maskH, counts, bounds, FloodRange::kFarthestUsed,
+                       placedInkScale(cache.placement, params.size));
 
   cache.key = key;
   cache.builtByWarmUp = false;
   cache.titleBox = box;
   cache.dirty = false;
+  cache.drawable = true;
   cache.lastRebuild = counts;
   ++cache.rebuilds;
   return true;
 }
 
+namespace {
+
+// Swaps two render targets' objects and records.
+void swapTargets(fx::RenderTarget& a, fx::RenderTarget& b) {
+  std::swap(a.framebuffer, b.framebuffer);
+  std::swap(a.color.name, b.color.name);
+  std::swap(a.color.width, b.color.width);
+  std::swap(a.color.height, b.color.height);
+  std::swap(a.color.internalFormat, b.color.internalFormat);
+}
+
+void swapMeshes(fx::GlyphMesh& a, fx::GlyphMesh& b) {
+  a.vertices.swap(b.vertices);
+  std::swap(a.vertexArray, b.vertexArray);
+  std::swap(a.buffer, b.buffer);
+  std::swap(a.capacity, b.capacity);
+}
+
+}  // namespace
+
+bool InkPipeline::stepStagedRebuild(fx::GlState& gl, const FieldKey& key,
+                                    const PlumoraParams& params) {
+  // Every target of the rebuild but the second set: present at this size already, since the
+  // fields drawn meanwhile are of the same size; the second set is made as its steps come.
+  if (!prepareFieldTargets(res, key.maskW, key.maskH)) {
+    pending.active = false;
+    cache.dirty = true;
+    ++cache.failedRebuilds;
+    return false;
+  }
+  gl.guardCachedPasses();
+  if (!pending.active) {
+    pending = PendingRebuild{};
+    pending.active = true;
+    pending.key = key;
+    pending.placement = cache.placement;
+    const LetterBounds bounds =
+        drawTitleMask(gl, key, params, stagedMesh, pending.placement, pending.box, pending.counts);
+    // The atlas now holds the key's font, whatever becomes of this rebuild.
+    cache.placement.loadedFont = pending.placement.loadedFont;
+    pending.build = FieldBuild(key.maskW, key.maskH, bounds, FloodRange::kFarthestUsed,
+                               placedInkScale(pending.placement, params.size));
+    constexpr float kMaskCost = 0.3f;
+    pending.totalCost = kMaskCost;
+    for (int step = 0; step < pending.build.stepCount(); ++step) {
+      pending.totalCost += pending.build.stepCost(step);
+    }
+    pending.spentCost = kMaskCost;
+  }
+  ++pending.slices;
+  // This slice ends where its share of the whole ends; the last one runs the rest.
+  const float sliceEnd = pending.slices >= kStagedFrames
+                             ? pending.totalCost + 1.0f
+                             : pending.totalCost * static_cast<float>(pending.slices) /
+                                   static_cast<float>(kStagedFrames);
+  const FieldOutputs out{&stagedSdf, &stagedDepth, &stagedLean, &stagedOpen};
+  bool ran = false;
+  bool made = true;
+  while (!pending.build.done()) {
+    const float cost = pending.build.stepCost(pending.build.nextStep());
+    if (ran && pending.spentCost + 0.5f * cost > sliceEnd) break;
+    if (!pending.build.runStep(gl, res, out, pending.counts)) {
+      made = false;
+      break;
+    }
+    pending.spentCost += cost;
+    ran = true;
+  }
+  gl.bindTexture(0, 0);
+  gl.bindTexture(1, 0);
+  if (!made) {
+    // The fields drawn meanwhile are untouched; the next frame starts the rebuild again.
+    pending.active = false;
+    cache.dirty = true;
+    ++cache.failedRebuilds;
+    return false;
+  }
+  if (pending.build.done()) completeStagedRebuild();
+  return true;
+}
+
+void InkPipeline::completeStagedRebuild() {
+  swapTargets(res.letterSdf, stagedSdf);
+  swapTargets(res.depth, stagedDepth);
+  swapTargets(res.lean, stagedLean);
+  swapTargets(res.open, stagedOpen);
+  swapMeshes(res.mesh, stagedMesh);
+  const int loadedFont = cache.placement.loadedFont;
+  cache.placement = pending.placement;
+  cache.placement.loadedFont = loadedFont;
+  cache.key = pending.key;
+  cache.builtByWarmUp = false;
+  cache.titleBox = pending.box;
+  cache.dirty = false;
+  cache.drawable = true;
+  cache.lastRebuild = pending.counts;
+  ++cache.rebuilds;
+  ++cache.stagedRebuilds;
+  pending.active = false;
+}
+
 bool InkPipeline::create() {
-  const bool built = createInkResources(res, defaultInkProgramSources());
+  const bool built = createInkResources(res, defaultInkProgramSources()) && stagedMesh.create();
   cache.dirty = true;
+  cache.drawable = false;
+  pending.active = false;
   return built;
 }
 
 void InkPipeline::release() {
   releaseInkResources(res);
+  stagedMesh.release();
+  for (fx::RenderTarget* target : {&stagedSdf, &stagedDepth, &stagedLean, &stagedOpen}) {
+    target->release();
+  }
   cache.placement.loadedFont = -1;
+  cache.drawable = false;
+  pending.active = false;
 }
 
 InkPipeline::FrameResult InkPipeline::drawFrame(fx::GlState& gl, const fx::FrameContext& frame,
@@ -148,7 +284,23 @@ InkPipeline::FrameResult InkPipeline::drawFrame(fx::GlState& gl, const fx::Frame
   FieldShift shift;
   const bool reuse =
       cache.builtByWarmUp ? !cache.dirty && key == cache.key : fieldsFollowTitle(cache, key, shift);
-  if (!reuse && !rebuildFields(gl, key, params)) {
+  // Fields of another key may stand in while a staged rebuild runs: complete ones of this mask
+  // size, not the warm-up's (the first frame draws the host's title itself).
+  const bool standIn = staged && !warmUp && cache.drawable && !cache.builtByWarmUp &&
+                       cache.key.maskW == key.maskW && cache.key.maskH == key.maskH;
+  stagedFailure = false;
+  if (reuse) {
+    // Back to the fields drawn (a text typed and taken back): nothing left to build.
+    pending.active = false;
+  } else if (standIn) {
+    if (!stepStagedRebuild(gl, key, params)) {
+      stagedFailure = true;
+      reportMissingTarget("a render target of the distance fields", sizes.maskW, sizes.maskH,
+                          "the title drawn stays");
+    }
+    // The fields drawn are the last complete ones, moved with the title when they can follow it.
+    if (!fieldsFollowTitle(cache, key, shift)) shift = FieldShift{};
+  } else if (!rebuildFields(gl, key, params)) {
     reportMissingTarget("a render target of the distance fields", sizes.maskW, sizes.maskH);
     // The host's picture stays as it was; the animation keeps its pace for the next frame.
     advanceInkClock(frameClock, params.flowSpeed, frame.dt, frame.newBeat);
@@ -161,7 +313,16 @@ InkPipeline::FrameResult InkPipeline::drawFrame(fx::GlState& gl, const fx::Frame
   input.newBeat = frame.newBeat;
   input.buildVariantsNow = warmUp;
   input.compositeUniforms = compositeUniforms;
-  if (!renderInkFrame(gl, res, input, params, frameClock)) {
+  // Fields standing in for a size being built are drawn with the size they were built at: the
+  // ink's size terms follow the letters drawn (drawnCapHeight).
+  PlumoraParams builtSize;
+  const PlumoraParams* drawn = &params;
+  if (cache.key.size != key.size) {
+    builtSize = params;
+    builtSize.size = cache.key.size;
+    drawn = &builtSize;
+  }
+  if (!renderInkFrame(gl, res, input, *drawn, frameClock)) {
     // The fields exist here, so the turbulence target or else the paper is the one missing.
     if (res.turbulence.empty()) {
       reportMissingTarget("the turbulence render target", sizes.turbW, sizes.turbH);
@@ -179,7 +340,7 @@ bool InkPipeline::render(fx::GlState& gl, const fx::FrameContext& frame,
     ++skipped;
     return false;
   }
-  targetFailureReported = false;
+  if (!stagedFailure) targetFailureReported = false;
   return true;
 }
 
@@ -281,18 +442,21 @@ bool InkPipeline::warm(fx::GlState& gl, int width, int height, const PlumoraPara
     InkClock still = clock;  // a step of 0 s: the instance's clock does not move
     MainUniforms u;
     if (drawFrame(gl, frame, params, still, true, &u) == FrameResult::kDrawn) {
-      // The general program over the frame's textures, without and with a glow source, then the
-      // neon style's passes: the glow source into a half-float target and its blur.
+      // The general program over the frame's textures (a look without glow or paper binds their
+      // stand-ins, so this one draw serves every look), then the neon style's passes: the glow
+      // source into a half-float target and its blur.
       const GLuint paper = (compositeLayers(u) & layer::kPaper) != 0 ? res.paper.color.name : 0;
       bindCompositeTextures(gl, res, 0, paper);
       gl.bindHost(sizes.width, sizes.height);
-      // With or without a glow source: the same program, as the stand-in takes its place.
       warmGeneral(gl, res, u, 0, false);
-      // The look's variants, whether or not this small frame's region made it draw both.
-      gl.bindTexture(5, 0);
-      for (const std::uint32_t layers : {compositeLayers(u), backgroundLayers(u)}) {
-        if (res.mainVariants.isReady(layers)) {
-          warmProgram(gl, res.mainVariants.programFor(layers, res.inkMain), u);
+      // The look's variants (one per kind of piece), whether or not this small frame's region
+      // made it draw them all; those of a glowing look meet the glow's format on unit 5.
+      gl.bindTexture(5, res.glowStandIn.name);
+      std::uint32_t keys[kMaxLookKeys];
+      const int keyCount = lookKeys(u, keys, kMaxLookKeys);
+      for (int i = 0; i < keyCount; ++i) {
+        if (res.mainVariants.isReady(keys[i])) {
+          warmProgram(gl, res.mainVariants.programFor(keys[i], res.inkMain), u);
         }
       }
       gl.bindTarget(glowA);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "effect/fields/field_cache.h"
+#include "effect/fields/field_passes.h"
 #include "effect/frame/frame_uniforms.h"
 #include "effect/programs/ink_resources.h"
 
@@ -32,6 +33,7 @@ WarmExtent warmExtent(int width, int height);
 class InkPipeline {
  public:
   InkPipeline() = default;
+  explicit InkPipeline(bool stagedRebuilds) : staged(stagedRebuilds) {}
   InkPipeline(const InkPipeline&) = delete;
   InkPipeline& operator=(const InkPipeline&) = delete;
 
@@ -57,6 +59,20 @@ class InkPipeline {
   // skipped, the host's picture is left untouched and the answer is false.
   bool render(fx::GlState& gl, const fx::FrameContext& frame, const PlumoraParams& params);
 
+  // Frames a staged rebuild is spread over: the last of them draws the new fields.
+  static constexpr int kStagedFrames = 4;
+  // With staged rebuilds on, a change of the fields' key (the title, its font, size, layout) while
+  // complete fields of the same mask size exist spreads the rebuild over kStagedFrames frames into
+  // a second set of field targets, the frames meanwhile drawing the fields they have (where the
+  // last rebuild placed the title); the set is swapped in when complete. A frame without such
+  // fields (the first, a new frame size, after a failed rebuild at once) and the warm-up rebuild at
+  // once. Off (the default), every rebuild finishes in the frame that asks for it, as renderers and
+  // tests that need each frame exact want.
+  void setStagedRebuilds(bool on) { staged = on; }
+  bool stagedRebuilds() const { return staged; }
+  // Tells whether a staged rebuild is under way.
+  bool rebuildPending() const { return pending.active; }
+
   // GPU objects, for tests and the per-frame stage.
   InkResources& resources() { return res; }
   // Cache key, dirty mark, placement and rebuild counters.
@@ -75,11 +91,47 @@ class InkPipeline {
   // Renders the coverage mask and the distance fields for key; false, drawing nothing, when one of
   // the render targets cannot be created (the fields are then marked dirty).
   bool rebuildFields(fx::GlState& gl, const FieldKey& key, const PlumoraParams& params);
-  // Reports a frame skipped for a missing render target, once per lasting failure.
-  void reportMissingTarget(const char* what, int width, int height);
+  // Loads the font, places the title into `mesh` and `placement` and draws it into the cleared
+  // coverage mask (which must exist); box receives the quads' bounds, counts the glyph draw.
+  // Returns the mask texels the letters can reach.
+  LetterBounds drawTitleMask(fx::GlState& gl, const FieldKey& key, const PlumoraParams& params,
+                             fx::GlyphMesh& mesh, fx::TitlePlacement& placement, TitleBox& box,
+                             FieldPassCounts& counts);
+  // A staged rebuild: runs this frame's slice of the one under way, or of a new one for key, and
+  // swaps its fields in when it completes. A rebuild under way is never started again for a newer
+  // key (a text a host sets on every frame would never show): the next one follows when it is in.
+  // Returns false when a target could not be made: the rebuild is dropped and the cache marked
+  // dirty, and the frames go on drawing the fields they had.
+  bool stepStagedRebuild(fx::GlState& gl, const FieldKey& key, const PlumoraParams& params);
+  // Swaps the completed staged fields and mesh in and records them in the cache.
+  void completeStagedRebuild();
+  // Reports a missing render target and what the frames do meanwhile, once per lasting failure.
+  void reportMissingTarget(const char* what, int width, int height,
+                           const char* meanwhile = "frames are skipped");
+
+  // A staged rebuild under way: the key it builds, its passes, where it placed the title.
+  struct PendingRebuild {
+    bool active = false;
+    FieldKey key;
+    FieldBuild build;
+    fx::TitlePlacement placement;
+    TitleBox box;
+    FieldPassCounts counts;
+    float totalCost = 0.0f;  // of every step, mask draw included (FieldBuild::stepCost)
+    float spentCost = 0.0f;  // of the steps run
+    int slices = 0;          // frames that ran a slice
+  };
 
   InkResources res;
   FieldCache cache;
+  bool staged = false;
+  PendingRebuild pending;
+  // The second set a staged rebuild draws into (the glyph mesh of its title, the four targets the
+  // frames read); after a swap they hold the previous fields, kept for the next rebuild.
+  fx::GlyphMesh stagedMesh;
+  fx::RenderTarget stagedSdf, stagedDepth, stagedLean, stagedOpen;
+  // Set by a frame whose staged rebuild failed for a missing target: its report stays standing.
+  bool stagedFailure = false;
   InkClock clock;
   std::uint64_t skipped = 0;
   // Set once a missing render target has been reported; cleared by the next frame that draws, so

@@ -1,7 +1,10 @@
 #include "effect/programs/ink_main_variants.h"
 
+#include <bit>
 #include <cstring>
+#include <utility>
 
+#include "effect/bounds/composite_bounds.h"
 #include "effect/frame/frame_uniforms.h"
 #include "embedded/shader_sources.h"
 #include "shaders/geometry.h"
@@ -12,9 +15,9 @@ namespace {
 
 // Define names in bit order.
 constexpr const char* kSwitchNames[layer::kCount] = {
-    "PLUMORA_RISE",    "PLUMORA_FALL",  "PLUMORA_DROPS",  "PLUMORA_PAPER",
-    "PLUMORA_CONTOUR", "PLUMORA_GHOST", "PLUMORA_MIRROR", "PLUMORA_OUTLINE",
-    "PLUMORA_FILL",    "PLUMORA_GLOSS", "PLUMORA_NEON",   "PLUMORA_GLOW_PASS"};
+    "PLUMORA_RISE",  "PLUMORA_FALL",      "PLUMORA_DROPS",   "PLUMORA_PAPER", "PLUMORA_CONTOUR",
+    "PLUMORA_GHOST", "PLUMORA_MIRROR",    "PLUMORA_OUTLINE", "PLUMORA_FILL",  "PLUMORA_GLOSS",
+    "PLUMORA_NEON",  "PLUMORA_GLOW_PASS", "PLUMORA_TITLE"};
 
 // Tells whether any pixel can pass the droplet gate of ink_main: the chance at the fullest zone
 // and with the turbulence at its limit (kept 10 % clear of the gate for the GPU's rounding) must
@@ -39,7 +42,7 @@ std::uint32_t paperLayer(const MainUniforms& u) {
 }  // namespace
 
 std::uint32_t compositeLayers(const MainUniforms& u) {
-  std::uint32_t bits = inkLayers(u) | paperLayer(u);
+  std::uint32_t bits = inkLayers(u) | paperLayer(u) | layer::kTitle;
   if (u.contourOn == 1 && u.contours > 0.0f) bits |= layer::kContour;
   if (u.ghost > 0.0f) bits |= layer::kGhost;
   if (u.mirror == 1) bits |= layer::kMirror;
@@ -59,6 +62,49 @@ std::uint32_t glowSourceLayers(const MainUniforms& u) {
 
 std::uint32_t backgroundLayers(const MainUniforms& u) {
   return paperLayer(u);
+}
+
+std::uint32_t pieceLayers(const MainUniforms& u, unsigned regionLayers) {
+  using namespace region_layer;
+  std::uint32_t bits = compositeLayers(u);
+  // Only the layers the look draws at all.
+  unsigned drawn = 1u << kTitle;
+  if ((bits & layer::kMirror) != 0) drawn |= 1u << kMirror;
+  if ((bits & layer::kGhost) != 0) drawn |= 1u << kGhost;
+  if ((bits & layer::kContour) != 0) drawn |= 1u << kContour;
+  if ((bits & layer::kNeon) != 0) drawn |= 1u << kGlow;
+  regionLayers &= drawn;
+  if (regionLayers == 0) return backgroundLayers(u);
+  const auto has = [regionLayers](int l) { return (regionLayers & (1u << l)) != 0; };
+  if (!has(kTitle)) bits &= ~(layer::kTitle | layer::kGloss);
+  if (!has(kMirror)) bits &= ~layer::kMirror;
+  if (!has(kTitle) && !has(kMirror)) bits &= ~(layer::kOutline | layer::kFill);
+  if (!has(kGhost)) bits &= ~layer::kGhost;
+  if (!has(kContour)) bits &= ~layer::kContour;
+  if (!has(kGlow)) bits &= ~layer::kNeon;
+  // The glow alone reads no field.
+  if (!has(kTitle) && !has(kMirror) && !has(kGhost) && !has(kContour)) {
+    bits &= ~(layer::kRise | layer::kFall | layer::kDrops);
+  }
+  return bits;
+}
+
+int lookKeys(const MainUniforms& u, std::uint32_t* out, int capacity) {
+  int count = 0;
+  for (unsigned layers = 0; layers <= region_layer::kAll && count < capacity; ++layers) {
+    // A piece rarely holds more than two layers: the title and a copy, or the glow.
+    if (std::popcount(layers) > 2 && layers != region_layer::kAll) continue;
+    const std::uint32_t key = pieceLayers(u, layers);
+    bool seen = false;
+    for (int i = 0; i < count && !seen; ++i) seen = out[i] == key;
+    if (!seen) out[count++] = key;
+  }
+  // The full key last: the one a look that fills its region draws most with.
+  const std::uint32_t full = compositeLayers(u);
+  for (int i = 0; i < count; ++i) {
+    if (out[i] == full) std::swap(out[i], out[count - 1]);
+  }
+  return count;
 }
 
 int writeLayerDefines(std::uint32_t layers, char* out, int capacity) {

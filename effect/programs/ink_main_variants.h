@@ -32,7 +32,8 @@ inline constexpr std::uint32_t kFill = 1u << 8;       // PLUMORA_FILL
 inline constexpr std::uint32_t kGloss = 1u << 9;      // PLUMORA_GLOSS
 inline constexpr std::uint32_t kNeon = 1u << 10;      // PLUMORA_NEON
 inline constexpr std::uint32_t kGlowPass = 1u << 11;  // PLUMORA_GLOW_PASS
-inline constexpr int kCount = 12;
+inline constexpr std::uint32_t kTitle = 1u << 12;     // PLUMORA_TITLE
+inline constexpr int kCount = 13;
 inline constexpr std::uint32_t kAll = (1u << kCount) - 1u;
 }  // namespace layer
 
@@ -44,6 +45,16 @@ std::uint32_t glowSourceLayers(const MainUniforms& u);
 // Returns the layers of the background-only pass: the background with paper and grain, and
 // nothing that reads the fields.
 std::uint32_t backgroundLayers(const MainUniforms& u);
+// Returns the layers the composite draws with uniforms u in a piece of the frame where only the
+// region layers `regionLayers` (bits of region_layer in effect/bounds) can show: the others add
+// nothing there, so they are compiled out. No region layer: the background-only pass; all of
+// them: compositeLayers(u).
+std::uint32_t pieceLayers(const MainUniforms& u, unsigned regionLayers);
+// Writes the keys the pieces of the composite of uniforms u are drawn with into out, each once:
+// the background-only pass first, then every piece of one or two region layers, compositeLayers(u)
+// last. Returns how many (at most capacity; kMaxLookKeys holds them all).
+inline constexpr int kMaxLookKeys = 1 << 5;
+int lookKeys(const MainUniforms& u, std::uint32_t* out, int capacity);
 
 // Writes "#define PLUMORA_<NAME> 0\n" for every switch not in layers into out (zero-terminated,
 // at most capacity bytes with the terminator); returns the length written. Allocates nothing.
@@ -56,8 +67,9 @@ int writeLayerDefines(std::uint32_t layers, char* out, int capacity);
 class InkMainVariantStore {
  public:
   // Cached variants of the context; the least recently used finished one makes room for a new
-  // key. Room for the looks of several layers at once (a look draws with two or three).
-  static constexpr int kSlots = 32;
+  // key. Room for the looks of several styles at once (a look draws its pieces with two to
+  // eight: the background, the title alone, each copy alone, where they overlap, the glow).
+  static constexpr int kSlots = 48;
 
   InkMainVariantStore() = default;
   InkMainVariantStore(const InkMainVariantStore&) = delete;
@@ -164,7 +176,8 @@ class InkMainVariants {
 
   InkMainVariantStore* store = nullptr;
   std::unique_ptr<InkMainVariantStore> ownStore;  // a store of its own (create), else null
-  std::array<Candidate, 4> candidates;
+  // A frame asks for a key per kind of piece it draws (up to eight in the neon style).
+  std::array<Candidate, 12> candidates;
   std::uint64_t frameNumber = 1;
   bool startAllowed = true;
   bool enabled = true;

@@ -101,6 +101,16 @@ TEST_F(CompositeVariantsTest, FastCompositeEqualsTheGeneralProgramInEveryLookAnd
       {"outline, mirror, both ways",
        [](MainUniforms& u) { u.outline = 1, u.mirror = 1, u.dir = 2; }},
       {"gloss, transparent", [](MainUniforms& u) { u.gloss = 1.5f, u.transparent = 1; }},
+      {"neon, falling, transparent",
+       [](MainUniforms& u) { u.neonGlow = 1, u.outline = 1, u.dir = 1, u.transparent = 1; }},
+      {"neon, mirror, wide lines",
+       [](MainUniforms& u) { u.neonGlow = 1, u.outline = 1, u.mirror = 1, u.linePx = 6.0f; }},
+      {"neon, no ink", [](MainUniforms& u) { u.neonGlow = 1, u.outline = 1, u.dir = 3; }},
+      {"every copy and the glow",
+       [](MainUniforms& u) {
+         u.mirror = 1, u.mirrorAxis = 0.35f, u.ghost = 0.35f, u.contourOn = 1, u.contours = 1.0f;
+         u.neonGlow = 1, u.dir = 2;
+       }},
   };
   // Each case: where the title sits, the style, and what is changed on top of it.
   struct Case {
@@ -111,13 +121,14 @@ TEST_F(CompositeVariantsTest, FastCompositeEqualsTheGeneralProgramInEveryLookAnd
   };
   std::vector<Case> cases;
   for (int style = 0; style < kStylePresetCount; ++style) {
-    if (style != 5) cases.push_back({"centred", 0.5f, 0.5f, 0.5f, style, &asStyled});
+    cases.push_back({"centred", 0.5f, 0.5f, 0.5f, style, &asStyled});
   }
   for (const Change& change : changes) {
     cases.push_back({"centred, tall ink", 0.5f, 0.5f, 1.0f, 0, &change});
   }
   // At the edges, with tall ink, the copies and strokes that reach furthest.
-  for (const Change* change : {&asStyled, &changes[2], &changes[4], &changes[5]}) {
+  for (const Change* change :
+       {&asStyled, &changes[2], &changes[4], &changes[5], &changes[8], &changes[9]}) {
     cases.push_back({"left and top edges", 0.0f, 1.0f, 1.0f, 1, change});
     cases.push_back({"right and bottom edges", 1.0f, 0.0f, 1.0f, 6, change});
   }

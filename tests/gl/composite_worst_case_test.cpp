@@ -1,8 +1,9 @@
 // The composite's region at the worst case it is computed for: the turbulence texture forced to
 // its limit (everywhere, or in one column against the other extreme), tall ink, the droplets at
-// their largest chance, every copy (mirror, ghost, contour lines) and direction. In each the fast
-// composite (background pass around the region, the full program on its columns) gives the very
-// bytes of the general program over the whole frame. Where the region is tight (the title's own
+// their largest chance, every copy (mirror, ghost, contour lines) and the neon glow, apart from the
+// title and over it, in every direction. In each the fast composite (the frame in pieces, each
+// drawn by the variant of the layers that can show there) gives the very bytes of the general
+// program over the whole frame. Where the region is tight (the title's own
 // ink, each direction, filled and outlined) the test measures the slack, how many rows the bound
 // keeps beyond the highest (lowest) pixel that differs from the background, prints it, and fails
 // when it falls below a floor (the bound has nothing left for what the forced cases cannot reach).
@@ -319,6 +320,47 @@ TEST_F(CompositeWorstCaseTest, EveryCopyDirectionAndDropletAtTheWorstCaseDrawsEx
        0.3f,
        0.7f,
        [](MainUniforms& u) { u.outline = 1, u.mirror = 1, u.mirrorAxis = 0.55f; },
+       {}},
+      // The copies apart from the title and over it: each is drawn by its own pieces, the title
+      // by its own, and both where they meet.
+      {"mirror apart, rising",
+       0.25f,
+       0.8f,
+       [](MainUniforms& u) { u.mirror = 1, u.mirrorAxis = 0.45f; },
+       {}},
+      {"mirror, falling",
+       0.3f,
+       0.7f,
+       [](MainUniforms& u) { u.dir = 1, u.mirror = 1, u.mirrorAxis = 0.5f; },
+       {}},
+      {"ghost, both ways", 0.5f, 0.3f, [](MainUniforms& u) { u.dir = 2, u.ghost = 1.0f; }, {}},
+      {"contour lines, falling",
+       0.6f,
+       0.7f,
+       [](MainUniforms& u) { u.dir = 1, u.contourOn = 1, u.contours = 1.0f; },
+       {}},
+      {"neon glow, mirror, outlined",
+       0.5f,
+       0.6f,
+       [](MainUniforms& u) { u.outline = 1, u.neonGlow = 1, u.mirror = 1, u.mirrorAxis = 0.4f; },
+       {}},
+      {"neon glow, falling, wide lines",
+       0.3f,
+       0.6f,
+       [](MainUniforms& u) { u.dir = 1, u.outline = 1, u.neonGlow = 1, u.linePx = 8.0f; },
+       {}},
+      {"neon glow around the letters alone",
+       0.5f,
+       0.5f,
+       [](MainUniforms& u) { u.dir = 3, u.outline = 1, u.neonGlow = 1, u.linePx = 3.0f; },
+       {}},
+      {"every copy and the glow, both ways",
+       0.5f,
+       0.5f,
+       [](MainUniforms& u) {
+         u.dir = 2, u.mirror = 1, u.mirrorAxis = 0.3f, u.ghost = 1.0f, u.contourOn = 1;
+         u.contours = 1.0f, u.neonGlow = 1;
+       },
        {}},
       {"ghost", 0.5f, 0.2f, [](MainUniforms& u) { u.ghost = 1.0f; }, {}},
       {"ghost, falling", 0.5f, 0.5f, [](MainUniforms& u) { u.dir = 1, u.ghost = 1.0f; }, {}},

@@ -359,7 +359,9 @@ std::vector<MaskCase> handMadeMasks() {
 }
 
 // Compares the baked lean and open-side flags with the CPU bake of the same column distances: the
-// flags exactly, the lean within the rounding of 16-bit floats over the sideways steps.
+// flags exactly, the lean within the rounding of 16-bit floats over the sideways steps (half a
+// unit in the last place, 2^-12 of the value, at each step that moves it; the falling ink's bends
+// add steps).
 void expectLeanMatches(const Mask& m, const std::vector<float>& reach,
                        const std::vector<float>& lean, const std::vector<float>& open) {
   test::HandMadeFields f;
@@ -367,7 +369,7 @@ void expectLeanMatches(const Mask& m, const std::vector<float>& reach,
   test::computeLean(f, test::LetterMask(m.w, m.h));
   int failures = 0;
   for (size_t i = 0; i < lean.size() && failures < 8; ++i) {
-    const bool leanOk = std::abs(lean[i] - f.lean[i]) <= 0.5f + 0.002f * f.lean[i];
+    const bool leanOk = std::abs(lean[i] - f.lean[i]) <= 0.5f + 0.005f * f.lean[i];
     const bool openOk = open[i] == f.open[i];
     if (!leanOk || !openOk) {
       ++failures;
@@ -580,9 +582,12 @@ TEST_F(DistanceFieldsTest, PassCountsFollowTheMaskSize) {
   // within 128 x 128 keep the whole flood (log2 of the smallest power of two >= 2 covering both
   // dimensions). Column runs: 1 initial pass + propagation passes (steps 1, 2, 4, ... below the
   // height) + 1 copy when they end in the scratch target (an odd number of propagation passes).
-  // Lean: the seed, sideways steps 1, 2, 4, ... below the width, and the open-side flags.
-  const Case cases[] = {{1920, 1080, 9, 13, 13}, {1280, 720, 8, 11, 13}, {640, 480, 8, 11, 12},
-                        {64, 64, 6, 7, 8},       {65, 64, 7, 7, 9},      {64, 65, 7, 9, 8},
+  // Lean: the seed, the sideways steps and the open-side flags. The steps: per bend of the falling
+  // ink's cost (0.8, 1.6, 3.2, 6.4 % of the height, to whole texels, within the width) 1, 2, 4, ...
+  // and the rest of its width (1080 rows: 9, 17, 35, 69 texels, 4 + 5 + 6 + 7 steps; 64 rows: 1,
+  // 1, 2, 4 texels, 1 + 1 + 2 + 3), then 1, 2, 4, ... below the width.
+  const Case cases[] = {{1920, 1080, 9, 13, 35}, {1280, 720, 8, 11, 31}, {640, 480, 8, 11, 28},
+                        {64, 64, 6, 7, 15},      {65, 64, 7, 7, 16},     {64, 65, 7, 9, 15},
                         {1, 1, 1, 3, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);

@@ -27,6 +27,8 @@ class FieldRebuildTest : public ::testing::Test {
     ASSERT_TRUE(fx::ensureGlLoaded());
     ASSERT_TRUE(effect.glState.createVertexArray());
     ASSERT_TRUE(effect.createGpuResources());
+    // Each frame here is checked for the rebuild its own values ask for.
+    effect.pipeline().setStagedRebuilds(false);
   }
   void TearDown() override {
     effect.releaseGpuResources();
@@ -225,11 +227,11 @@ TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
     int width, height;
     int flood, column;  // column: initial pass + propagation + copy, per run
     int depth;          // the same, with steps below the height of the title's rows only
-    int lean;           // seed + sideways steps 1, 2, 4, ... below the mask width + flags
+    int lean;           // seed + sideways steps (falling ink's bends, then below the width) + flags
   };
   // The default title's quads span about a third of the mask height.
   const Case cases[] = {
-      {1920, 1080, 9, 13, 11, 13}, {1280, 720, 8, 11, 9, 13}, {640, 480, 8, 11, 9, 12}};
+      {1920, 1080, 9, 13, 11, 35}, {1280, 720, 8, 11, 9, 31}, {640, 480, 8, 11, 9, 28}};
   // The fields do not depend on the ink's direction: with "No Ink" the frame around the rebuild
   // draws no turbulence and a composite over the letters alone.
   effect.setFloatParameter(Plumora::kDirection, 3.0f);
@@ -245,7 +247,7 @@ TEST_F(FieldRebuildTest, PassesOfOneRebuildPerFrameSize) {
     EXPECT_EQ(n.depthPasses, c.depth);
     EXPECT_EQ(n.leanPasses, c.lean);
     if (c.width == 1920) {
-      EXPECT_EQ(n.total(), 49);
+      EXPECT_EQ(n.total(), 71);
     }
   }
 }
@@ -387,6 +389,169 @@ TEST_F(FieldRebuildTest, AFailedRebuildLeavesNothingForTheOldKeyToReuse) {
   }
   reference.releaseGpuResources();
   reference.glState.deleteVertexArray();
+}
+
+// A staged rebuild as a live host meets it. Three instances on the context draw in lockstep (the
+// same steps, so the same clock): the edited one, one that keeps the old title and one made with
+// the new values. Until the new fields are complete the edited one must draw the old title's
+// picture exactly; from then on exactly the fresh instance's, within kStagedFrames frames of the
+// last edit.
+class StagedRebuildTest : public FieldRebuildTest {
+ protected:
+  static constexpr int kWidth = 160;
+  static constexpr int kHeight = 90;
+
+  void SetUp() override {
+    FieldRebuildTest::SetUp();
+    ASSERT_TRUE(context.resize(kWidth, kHeight));
+    effect.pipeline().setStagedRebuilds(true);
+  }
+
+  // Draws one frame of `which` onto a cleared host picture and returns the picture; the host's
+  // state must come back as it was.
+  std::vector<uint8_t> picture(Plumora& which) {
+    fx::FrameContext f;
+    f.width = kWidth;
+    f.height = kHeight;
+    f.dt = 1.0f / 60.0f;
+    context.clearHost(0.5f, 0.5f, 0.5f, 1.0f);
+    which.glState.beginFrame(context.framebuffer());
+    EXPECT_TRUE(which.renderFrame(f));
+    which.glState.endFrame();
+    glViewport(0, 0, kWidth, kHeight);
+    std::vector<uint8_t> pixels;
+    EXPECT_TRUE(context.readPixels(pixels));
+    fx::host::HostState host;
+    host.framebuffer = context.framebuffer();
+    host.viewport[2] = kWidth;
+    host.viewport[3] = kHeight;
+    EXPECT_EQ(fx::host::describeHostState(host), "");
+    return pixels;
+  }
+
+  // An instance of its own, staged as a host's, with `change` applied before its first frame.
+  struct Twin {
+    Plumora effect;
+    explicit Twin(const std::function<void(Plumora&)>& change) {
+      EXPECT_TRUE(effect.glState.createVertexArray());
+      EXPECT_TRUE(effect.createGpuResources());
+      effect.pipeline().setStagedRebuilds(true);
+      change(effect);
+    }
+    ~Twin() {
+      effect.releaseGpuResources();
+      effect.glState.deleteVertexArray();
+    }
+  };
+};
+
+TEST_F(StagedRebuildTest, TheOldTitleDrawsUntilTheNewOneIsCompleteAndThenAFreshInstancesPicture) {
+  using Change = std::function<void(Plumora&)>;
+  auto text = [](const char* value) {
+    return [=](Plumora& p) { p.setTextParameter(Plumora::kLine1, value); };
+  };
+  auto number = [](int index, float value) {
+    return [=](Plumora& p) { p.setFloatParameter(static_cast<uint32_t>(index), value); };
+  };
+  struct Edit {
+    int frame;  // frames after the first
+    Change change;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Edit> edits;
+    int within;  // frames from the last edit's to the first that must show it
+  };
+  constexpr int kStaged = InkPipeline::kStagedFrames;
+  const Case cases[] = {
+      {"a letter typed", {{2, text("HIGH RISKY")}}, kStaged},
+      // Typed again before the first is in: that one finishes, then the latest follows.
+      {"two letters typed two frames apart",
+       {{2, text("HIGH RISKY")}, {4, text("HIGH RISKYY")}},
+       2 * kStaged - 1},
+      {"a font change", {{2, number(Plumora::kFont, 3.0f)}}, kStaged},
+      {"Size, then again mid-way",
+       {{2, number(Plumora::kSize, 0.16f)}, {3, number(Plumora::kSize, 0.17f)}},
+       2 * kStaged - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Twin edited([](Plumora&) {});
+    Twin keeps([](Plumora&) {});
+    Twin fresh([&](Plumora& p) {
+      for (const Edit& e : c.edits) e.change(p);
+    });
+    const int lastEdit = c.edits.back().frame;
+    bool shown = false;
+    int stagedFrames = 0;
+    for (int frame = 0; frame < lastEdit + c.within + 2; ++frame) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame);
+      for (const Edit& e : c.edits) {
+        if (e.frame == frame) e.change(edited.effect);
+      }
+      const std::vector<uint8_t> drawn = picture(edited.effect);
+      const std::vector<uint8_t> old = picture(keeps.effect);
+      const std::vector<uint8_t> wanted = picture(fresh.effect);
+      ASSERT_NE(old, wanted) << "the edit does not show";
+      const bool pending = edited.effect.pipeline().rebuildPending();
+      stagedFrames += pending ? 1 : 0;
+      if (!shown && drawn == wanted) shown = true;
+      if (shown) {
+        EXPECT_EQ(drawn, wanted) << "the new title went away again";
+        EXPECT_FALSE(pending);
+      } else if (edited.effect.pipeline().fieldCache().stagedRebuilds == 0) {
+        EXPECT_EQ(drawn, old) << "neither the old picture nor the new one";
+      }
+      if (frame >= lastEdit + c.within - 1) {
+        ASSERT_TRUE(shown) << "the new title is late";
+      }
+    }
+    EXPECT_GT(stagedFrames, 0) << "the rebuild was not staged";
+    EXPECT_EQ(edited.effect.pipeline().fieldCache().failedRebuilds, 0u);
+  }
+}
+
+TEST_F(StagedRebuildTest, ATargetFailingMidWayKeepsTheOldPictureAndTheNextRebuildRecovers) {
+  const auto edit = [](Plumora& p) { p.setTextParameter(Plumora::kLine1, "LOW RISK"); };
+  Twin keeps([](Plumora&) {});
+  Twin fresh(edit);
+  const failing::Installed installed;
+  for (int frame = 0; frame < 2; ++frame) {
+    EXPECT_EQ(picture(effect), picture(keeps.effect));
+    picture(fresh.effect);
+  }
+  // The first slice runs; the second set's targets are made as their steps come, so a later
+  // slice makes one, and that one cannot be made.
+  edit(effect);
+  EXPECT_EQ(picture(effect), picture(keeps.effect));
+  picture(fresh.effect);
+  ASSERT_TRUE(effect.pipeline().rebuildPending());
+  failing::callsBeforeFailure = 0;
+  int frame = 1;
+  for (; failing::callsBeforeFailure == 0 && frame < InkPipeline::kStagedFrames; ++frame) {
+    EXPECT_EQ(picture(effect), picture(keeps.effect)) << "frame " << frame;
+    picture(fresh.effect);
+  }
+  ASSERT_EQ(failing::callsBeforeFailure, -1) << "no target was made after the first slice";
+  EXPECT_TRUE(cache().dirty);
+  EXPECT_TRUE(cache().drawable);
+  EXPECT_EQ(cache().failedRebuilds, 1u);
+  EXPECT_FALSE(effect.pipeline().rebuildPending());
+  EXPECT_EQ(effect.pipeline().skippedFrames(), 0u);
+  // The rebuild starts again and is in within as many frames as a first one.
+  bool shown = false;
+  for (int again = 0; again < InkPipeline::kStagedFrames && !shown; ++again) {
+    const std::vector<uint8_t> drawn = picture(effect);
+    const std::vector<uint8_t> old = picture(keeps.effect);
+    const std::vector<uint8_t> wanted = picture(fresh.effect);
+    shown = drawn == wanted;
+    if (!shown) {
+      EXPECT_EQ(drawn, old) << "frame " << again << " after the failure";
+    }
+  }
+  EXPECT_TRUE(shown) << "the rebuild did not recover";
+  EXPECT_FALSE(cache().dirty);
+  EXPECT_EQ(cache().stagedRebuilds, 1u);
 }
 
 }  // namespace

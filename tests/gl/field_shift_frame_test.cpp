@@ -27,6 +27,8 @@ class FieldShiftFrameTest : public ::testing::Test {
     ASSERT_TRUE(fx::ensureGlLoaded());
     ASSERT_TRUE(effect.glState.createVertexArray());
     ASSERT_TRUE(effect.createGpuResources());
+    // Each frame here is checked for the fields its own values ask for.
+    effect.pipeline().setStagedRebuilds(false);
     // A still clock: two frames differ only by what the test changes.
     effect.setFloatParameter(Plumora::kFlowSpeed, 0.0f);
     effect.setFloatParameter(Plumora::kBeatPulse, 0.0f);

@@ -21,6 +21,7 @@
 #include "gl/shader_program.h"
 #include "gl/texture2d.h"
 #include "host/headless_gl.h"
+#include "shaders/geometry.h"
 
 // Linked GL 1.1 functions the plug-in itself never needs; the tests read pixels back with them.
 extern "C" {
@@ -62,8 +63,10 @@ struct HandMadeFields {
 };
 
 // Bakes the lean and the open-side flags from the column distances, as the ink_lean passes do:
-// distance to the skyline (steep cost beyond it), min over every sideways offset at 3 px per px,
-// and the open test one texel further on, opened one texel into a letter's side (diagonals too).
+// distance to the skyline (steep cost beyond it), min over every sideways offset at 3 px per px
+// for rising ink and the convex cost of ink::fallSideCost (at the reference scale) for falling
+// ink, and the open test one texel further on, opened one texel into a letter's side (diagonals
+// too).
 inline void computeLean(HandMadeFields& f, const LetterMask& m) {
   constexpr float kNone = 30000.0f;
   const int w = m.width;
@@ -89,13 +92,18 @@ inline void computeLean(HandMadeFields& f, const LetterMask& m) {
     }
   }
   f.lean.assign(seed.size(), kNone);
+  std::vector<float> fallCost(static_cast<size_t>(w));
+  for (int side = 0; side < w; ++side) {
+    fallCost[static_cast<size_t>(side)] = ink::fallSideCost(float(side), float(h), 1.0f);
+  }
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       for (int c = 0; c < 4; ++c) {
         float best = kNone;
         for (int u = 0; u < w; ++u) {
-          best = std::min(
-              best, seed[(static_cast<size_t>(y) * w + u) * 4 + c] + 3.0f * float(std::abs(u - x)));
+          const int side = std::abs(u - x);
+          const float cost = c < 2 ? 3.0f * float(side) : fallCost[static_cast<size_t>(side)];
+          best = std::min(best, seed[(static_cast<size_t>(y) * w + u) * 4 + c] + cost);
         }
         f.lean[(static_cast<size_t>(y) * w + x) * 4 + c] = best;
       }

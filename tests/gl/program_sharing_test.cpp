@@ -35,6 +35,9 @@ class ProgramSharingTest : public GlTest {
                                        int height = fx::test::kHostHeight) {
     auto effect = std::make_unique<Plumora>();
     effect->setTimeSource([] { return 0.0; });
+    // Each frame is compared with the picture of its own values; staged rebuilds meet other
+    // instances' frames in StagedRebuildTest.
+    effect->pipeline().setStagedRebuilds(false);
     const FFGLViewportStruct viewport{0, 0, static_cast<std::uint32_t>(width),
                                       static_cast<std::uint32_t>(height)};
     EXPECT_EQ(effect->glInit(viewport), FF_SUCCESS);

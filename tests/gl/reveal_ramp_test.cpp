@@ -30,6 +30,8 @@ class RevealRampTest : public ::testing::Test {
     ASSERT_TRUE(fx::ensureGlLoaded());
     ASSERT_TRUE(effect.glState.createVertexArray());
     ASSERT_TRUE(effect.createGpuResources());
+    // Each frame here shows the title its own values ask for.
+    effect.pipeline().setStagedRebuilds(false);
     // A still clock and no grain: two frames differ only by the Reveal.
     set(Plumora::kFlowSpeed, 0.0f);
     set(Plumora::kBeatPulse, 0.0f);

@@ -137,6 +137,33 @@ TEST(InkGeometry, TheRegionLeansAwayFromTheLettersAtTheLeansSlope) {
   EXPECT_GE(checked, 2);
 }
 
+TEST(InkGeometry, TheFallingLeansCostBendsButNeverFallsBelowTheBoundsSlope) {
+  // The region leans at kLeanCost for every channel, so the falling ink's convex sideways cost may
+  // never add less per texel; convex (its increments never shrink), so the drips round off; and it
+  // bends within the sideways distances the ink reaches (a tenth of the height at the reference
+  // scale) and later for larger letters.
+  struct Case {
+    float maskH, inkScale;
+  };
+  const Case cases[] = {
+      {1080.0f, 1.0f}, {720.0f, 1.0f}, {64.0f, 1.0f}, {1080.0f, 0.3f}, {1080.0f, 3.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.maskH << " rows, scale " << c.inkScale);
+    float lastStep = ink::kLeanCost;
+    for (int d = 0; d < 4096; ++d) {
+      const float step = ink::fallSideCost(float(d + 1), c.maskH, c.inkScale) -
+                         ink::fallSideCost(float(d), c.maskH, c.inkScale);
+      // Up to the rounding of costs of tens of thousands of texels in a float.
+      ASSERT_GE(step, ink::kLeanCost - 0.02f) << "at " << d;
+      ASSERT_GE(step, lastStep - 0.02f) << "at " << d;
+      lastStep = step;
+    }
+    const float tenth = std::floor(0.1f * c.maskH * c.inkScale);
+    EXPECT_GT(ink::fallSideCost(tenth, c.maskH, c.inkScale), 1.5f * ink::kLeanCost * tenth);
+  }
+  EXPECT_LT(ink::fallSideCost(100.0f, 1080.0f, 3.0f), ink::fallSideCost(100.0f, 1080.0f, 1.0f));
+}
+
 TEST(InkGeometry, TheCopiesMappingsAreTheirOwnOrInvertible) {
   for (const float v : {0.0f, 0.3f, 0.5f, 0.97f}) {
     EXPECT_FLOAT_EQ(ink::mirrorFieldX(ink::mirrorFieldX(v)), v);

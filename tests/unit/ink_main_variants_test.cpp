@@ -2,9 +2,12 @@
 // variant is built with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
+#include "effect/bounds/composite_bounds.h"
 #include "effect/frame/frame_uniforms.h"
 #include "effect/programs/ink_main_variants.h"
 #include "unit/support/plain_look.h"
@@ -58,7 +61,8 @@ TEST(InkMainVariants, TheKeyHoldsExactlyTheLayersTheUniformsSwitchOn) {
   for (const Case& c : cases) {
     MainUniforms u = plainLook();
     c.change(u);
-    EXPECT_EQ(compositeLayers(u), c.composite) << c.what;
+    // Every look draws the title.
+    EXPECT_EQ(compositeLayers(u), c.composite | kTitle) << c.what;
     EXPECT_EQ(glowSourceLayers(u), c.glow) << c.what;
     EXPECT_EQ(backgroundLayers(u), c.background) << c.what;
     EXPECT_NE(compositeLayers(u), kAll) << c.what << ": no look needs the general program itself";
@@ -79,7 +83,7 @@ TEST(InkMainVariants, DefinesTurnOffExactlyTheMissingSwitches) {
   const int all = writeLayerDefines(0u, text, sizeof text);
   EXPECT_EQ(all, static_cast<int>(std::strlen(text)));
   for (const char* name : {"RISE", "FALL", "DROPS", "PAPER", "CONTOUR", "GHOST", "MIRROR",
-                           "OUTLINE", "FILL", "GLOSS", "NEON", "GLOW_PASS"}) {
+                           "OUTLINE", "FILL", "GLOSS", "NEON", "GLOW_PASS", "TITLE"}) {
     EXPECT_NE(std::string(text).find(std::string("#define PLUMORA_") + name + " 0\n"),
               std::string::npos)
         << name;
@@ -89,6 +93,58 @@ TEST(InkMainVariants, DefinesTurnOffExactlyTheMissingSwitches) {
   const int cut = writeLayerDefines(0u, small, sizeof small);
   EXPECT_EQ(std::string(small), "#define PLUMORA_RISE 0\n");
   EXPECT_EQ(cut, 23);
+}
+
+// A piece of the frame draws only the layers that can show in it: the title's own switches go
+// with the title, the mirror's with the mirror, the strokes or fills with either, the field's
+// ink with any layer that reads the field; the background pass and the whole look at the ends.
+TEST(InkMainVariants, APieceDrawsTheLayersThatCanShowInIt) {
+  using namespace layer;
+  namespace rl = region_layer;
+  MainUniforms u = plainLook();
+  u.mirror = 1;
+  u.gloss = 0.4f;
+  u.contourOn = 1;
+  u.contours = 0.6f;
+  u.ghost = 0.2f;
+  u.neonGlow = 1;
+  const std::uint32_t ink = kRise | kDrops;
+  const std::uint32_t full = compositeLayers(u);
+  struct Case {
+    const char* what;
+    unsigned region;
+    std::uint32_t layers;
+  };
+  const Case cases[] = {
+      {"nothing", 0u, kPaper},
+      {"everything", rl::kAll, full},
+      {"title", 1u << rl::kTitle, ink | kPaper | kTitle | kFill | kGloss},
+      {"mirror", 1u << rl::kMirror, ink | kPaper | kMirror | kFill},
+      {"ghost", 1u << rl::kGhost, ink | kPaper | kGhost},
+      {"contour lines", 1u << rl::kContour, ink | kPaper | kContour},
+      {"glow", 1u << rl::kGlow, kPaper | kNeon},
+      {"title and mirror", (1u << rl::kTitle) | (1u << rl::kMirror),
+       ink | kPaper | kTitle | kFill | kGloss | kMirror},
+      {"glow and contour lines", (1u << rl::kGlow) | (1u << rl::kContour),
+       ink | kPaper | kContour | kNeon},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pieceLayers(u, c.region), c.layers) << c.what;
+
+  // The keys a look is readied with: each once, the background first and the whole look last.
+  std::uint32_t keys[kMaxLookKeys];
+  const int count = lookKeys(u, keys, kMaxLookKeys);
+  ASSERT_GE(count, 2);
+  EXPECT_EQ(keys[0], kPaper);
+  EXPECT_EQ(keys[count - 1], full);
+  for (int i = 0; i < count; ++i) {
+    for (int j = 0; j < i; ++j) EXPECT_NE(keys[i], keys[j]);
+  }
+  for (const Case& c : cases) {
+    if (std::popcount(c.region) > 2 && c.region != rl::kAll) continue;
+    EXPECT_NE(std::find(keys, keys + count, c.layers), keys + count) << c.what;
+  }
+  // A look without copies draws two kinds of piece: the background and the title.
+  EXPECT_EQ(lookKeys(plainLook(), keys, kMaxLookKeys), 2);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ class EffectFrameTest : public fx::test::GlTest {
     applyHostState(hostState());
     ASSERT_TRUE(effect.glState.createVertexArray());
     ASSERT_TRUE(effect.createGpuResources());
+    // The frames' fields are those of the values just set.
+    effect.pipeline().setStagedRebuilds(false);
   }
   void TearDown() override {
     effect.releaseGpuResources();
@@ -88,7 +90,7 @@ class EffectFrameTest : public fx::test::GlTest {
 
   // Draws u over the last frame's fields and reads the picture back: the composite's passes over
   // `region` (the whole frame with `variants` off: the general program alone), after `prepare`
-  // ran with the frame begun (forced turbulence, say).
+  // ran with the frame begun (forced turbulence, say), and the neon glow in that style.
   template <class Prepare>
   std::vector<std::uint8_t> drawComposite(const MainUniforms& u, const CompositeRegion& region,
                                           bool variants, Prepare&& prepare) {
@@ -105,11 +107,24 @@ class EffectFrameTest : public fx::test::GlTest {
     state.bindTexture(4, r.open.color.name);
     state.bindTexture(5, 0);
     state.bindTexture(6, r.paper.color.name);
+    // The neon glow as a frame draws it (by the general program: the same source both ways),
+    // left on unit 5.
+    if (u.neonGlow == 1) {
+      state.disableBlend();
+      // The general way over the whole targets, the fast way within the region's glow rows.
+      const PixelRect glowArea = layerBounds(region, region_layer::kGlow);
+      EXPECT_TRUE(renderNeonGlow(state, r.inkMain, r.inkGlow, r.glowA, r.glowB, frameW, frameH, u,
+                                 u.linePx, variants ? &glowArea : nullptr));
+    }
     state.bindHost(frameW, frameH);
     r.mainVariants.setEnabled(variants);
     if (variants) {
-      EXPECT_TRUE(r.mainVariants.buildNow(compositeLayers(u)));
-      EXPECT_TRUE(r.mainVariants.buildNow(backgroundLayers(u)));
+      // The variant of every kind of piece the region is drawn in.
+      CompositePieces pieces;
+      compositePieces(region, frameW, frameH, pieces);
+      for (int i = 0; i < pieces.count; ++i) {
+        EXPECT_TRUE(r.mainVariants.buildNow(pieceLayers(u, pieces.piece[i].layers)));
+      }
     }
     drawCompositePasses(state, r, u, region, frameW, frameH);
     r.mainVariants.setEnabled(true);
