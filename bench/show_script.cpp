@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 namespace bench {
@@ -24,6 +25,19 @@ constexpr int kFontChange = 140;
 constexpr int kAutomationStart = 150;
 constexpr int kAutomationEnd = 200;
 constexpr int kBackgroundSwitch = 210;
+
+double processCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+// The label a frame's figures are counted under: its event, the event it follows, or "steady".
+std::string labelOf(const ShowFrame& frame) {
+  if (frame.event[0] != '\0') return frame.event;
+  if (frame.after[0] != '\0') return frame.after;
+  return "steady";
+}
 
 struct StyleSwitch {
   int frame;
@@ -49,6 +63,8 @@ bool ShowScript::prepare(PluginHost& host) {
 void ShowScript::play(PluginHost& host, std::uint64_t layerA, std::uint64_t layerB,
                       std::vector<ShowFrame>& frames) const {
   std::string typed;
+  const char* lastEvent = "";
+  int sinceEvent = kFramesAfterEvent + 1;
   for (int frame = 0; frame < kShowFrames; ++frame) {
     const char* event = "";
     for (const StyleSwitch& change : kStyleSwitches) {
@@ -78,12 +94,20 @@ void ShowScript::play(PluginHost& host, std::uint64_t layerA, std::uint64_t laye
       host.setValue(layerA, backgroundIndex, host.optionValue(backgroundIndex, 1));
       event = "Background to Transparent";
     }
+    const char* after = "";
+    if (event[0] != '\0') {
+      lastEvent = event;
+      sinceEvent = 0;
+    } else if (++sinceEvent <= kFramesAfterEvent) {
+      after = lastEvent;
+    }
     const Clock::time_point start = Clock::now();
+    const double cpuStart = processCpuMilliseconds();
     host.frame(layerA);
     host.frame(layerB);
     glFinish();
-    frames.push_back(
-        {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), event});
+    frames.push_back({std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                      processCpuMilliseconds() - cpuStart, event, after});
   }
 }
 
@@ -93,39 +117,62 @@ ShowSummary ShowScript::summarise(const std::vector<ShowFrame>& frames) {
     return summary;
   }
   std::vector<double> times;
+  std::vector<double> cpuTimes;
   times.reserve(frames.size());
+  cpuTimes.reserve(frames.size());
   for (const ShowFrame& frame : frames) {
     times.push_back(frame.milliseconds);
+    cpuTimes.push_back(frame.cpuMilliseconds);
     if (frame.milliseconds > summary.worst) {
       summary.worst = frame.milliseconds;
-      summary.worstEvent = frame.event[0] != '\0' ? frame.event : "steady";
+      summary.worstFrameCpu = frame.cpuMilliseconds;
+      summary.worstEvent = labelOf(frame);
+    }
+    if (frame.cpuMilliseconds > summary.worstCpu) {
+      summary.worstCpu = frame.cpuMilliseconds;
+      summary.worstCpuFrameWall = frame.milliseconds;
+      summary.worstCpuEvent = labelOf(frame);
     }
   }
-  std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
-  summary.median = times[times.size() / 2];
+  const auto median = [](std::vector<double>& values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2),
+                     values.end());
+    return values[values.size() / 2];
+  };
+  summary.median = median(times);
+  summary.medianCpu = median(cpuTimes);
   return summary;
 }
 
 void ShowScript::print(std::FILE* out, const std::vector<ShowFrame>& frames, double trivialMs) {
   const ShowSummary summary = summarise(frames);
-  std::map<std::string, double> worstPerEvent;
-  for (const ShowFrame& frame : frames) {
-    const std::string label = frame.event[0] != '\0' ? frame.event : "steady";
-    double& worst = worstPerEvent[label];
-    worst = std::max(worst, frame.milliseconds);
-  }
-  std::fprintf(out, "\nscripted show: %zu host frames of two layers at %dx%d\n", frames.size(),
-               PluginHost::kWidth, PluginHost::kHeight);
-  std::fprintf(out, "%-44s %12s %12s %12s\n", "", "ms", "x trivial", "x median");
-  const auto row = [&](const std::string& label, double ms) {
-    std::fprintf(out, "%-44s %12.1f %12.1f %12.2f\n", label.c_str(), ms,
-                 trivialMs > 0.0 ? ms / trivialMs : 0.0,
-                 summary.median > 0.0 ? ms / summary.median : 0.0);
+  struct Worst {
+    double wall = 0.0;
+    double cpu = 0.0;
   };
-  row("median frame", summary.median);
-  row("worst frame (" + summary.worstEvent + ")", summary.worst);
-  for (const auto& [label, ms] : worstPerEvent) {
-    row("  worst " + label, ms);
+  std::map<std::string, Worst> worstPerEvent;
+  for (const ShowFrame& frame : frames) {
+    Worst& worst = worstPerEvent[labelOf(frame)];
+    worst.wall = std::max(worst.wall, frame.milliseconds);
+    worst.cpu = std::max(worst.cpu, frame.cpuMilliseconds);
+  }
+  std::fprintf(out, "\nscripted show: %zu host frames of two layers at %dx%d", frames.size(),
+               PluginHost::kWidth, PluginHost::kHeight);
+  std::fprintf(out, " (an event's row: its frame and the %d after it)\n", kFramesAfterEvent);
+  std::fprintf(out, "%-44s %12s %12s %12s %12s %12s\n", "", "ms", "x trivial", "x median", "cpu ms",
+               "cpu x median");
+  const auto row = [&](const std::string& label, double ms, double cpuMs) {
+    std::fprintf(out, "%-44s %12.1f %12.1f %12.2f %12.1f %12.2f\n", label.c_str(), ms,
+                 trivialMs > 0.0 ? ms / trivialMs : 0.0,
+                 summary.median > 0.0 ? ms / summary.median : 0.0, cpuMs,
+                 summary.medianCpu > 0.0 ? cpuMs / summary.medianCpu : 0.0);
+  };
+  row("median frame", summary.median, summary.medianCpu);
+  row("worst frame (" + summary.worstEvent + ")", summary.worst, summary.worstFrameCpu);
+  row("worst in processor time (" + summary.worstCpuEvent + ")", summary.worstCpuFrameWall,
+      summary.worstCpu);
+  for (const auto& [label, worst] : worstPerEvent) {
+    row("  worst " + label, worst.wall, worst.cpu);
   }
 }
 

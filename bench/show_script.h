@@ -2,7 +2,8 @@
 // instances (two layers of one composition): style switches, a title typed letter by letter, a font
 // change, "Position Y" and "Size" automation, a switch to a transparent background, with steady
 // stretches between. Each host frame draws both layers and waits for the renderer, so its time is
-// what the host's frame budget must hold; the frame in which something changed carries its label.
+// what the host's frame budget must hold; the frame in which something changed carries its label,
+// and the few after it carry it too as the frames its work may be spread over.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +14,29 @@
 
 namespace bench {
 
+// Frames after an event that count as its own: a rebuild spread over frames lands there, and the
+// new picture must show within them.
+inline constexpr int kFramesAfterEvent = 3;
+
 struct ShowFrame {
-  double milliseconds = 0.0;  // both layers, glFinish included
-  const char* event = "";     // what the performer did at this frame; empty on a steady frame
+  double milliseconds = 0.0;     // both layers, glFinish included
+  double cpuMilliseconds = 0.0;  // the process's processor time meanwhile (every thread)
+  const char* event = "";        // what the performer did at this frame; empty on a steady frame
+  // The event of up to kFramesAfterEvent frames before, on a frame without one of its own.
+  const char* after = "";
 };
 
-// The run's figures, in ms; worst is the largest frame and worstEvent its label.
+// The run's figures, in ms (wall clock, and processor time, which a loaded machine disturbs
+// less); worst is the largest frame and worstEvent its label.
 struct ShowSummary {
   double median = 0.0;
   double worst = 0.0;
   std::string worstEvent;
+  double worstFrameCpu = 0.0;  // the processor time of that worst frame
+  double medianCpu = 0.0;
+  double worstCpu = 0.0;  // the frame with the most processor time, its wall clock and label
+  double worstCpuFrameWall = 0.0;
+  std::string worstCpuEvent;
 };
 
 class ShowScript {
@@ -35,7 +49,8 @@ class ShowScript {
             std::vector<ShowFrame>& frames) const;
 
   static ShowSummary summarise(const std::vector<ShowFrame>& frames);
-  // The per-event table: each label's largest frame, as ratios to the trivial pass and the median.
+  // The per-event table: each event's largest frame (its own or one of the kFramesAfterEvent after
+  // it), as ratios to the trivial pass and the median, in wall clock and processor time.
   static void print(std::FILE* out, const std::vector<ShowFrame>& frames, double trivialMs);
 
  private:
