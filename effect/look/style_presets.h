@@ -28,7 +28,7 @@ struct StylePreset {
   std::int32_t mirror;   // 0 or 1: default of "Mirror Copy"
   std::int32_t outline;  // 0 or 1: default of "Outline Only"
   std::int32_t contour;  // 0 or 1: contour lines of the off-screen copy
-  bool neonGlow;         // the title's lines glow: the glow passes run and the frame is drawn whole
+  bool neonGlow;         // the title's lines glow: the glow passes run over the region's glow rows
   float gloss;           // base of the sheen strength
   float ghost;           // base of the ghost copy strength (0 in every row)
   float grain;           // base of the paper and grain strength
