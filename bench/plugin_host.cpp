@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/fixed_step.h"
-
 namespace bench {
 
 PluginHost::~PluginHost() {
@@ -19,8 +17,9 @@ PluginHost::~PluginHost() {
 }
 
 bool PluginHost::open(const char* modulePath) {
-  // Fixed time step, read by the module once per process: frames are reproducible.
-  setenv(fx::kFixedStepVariable, "0.016666667", 1);
+  // No fixed time step: the module runs as under a live host, on its own clock (a step of at most
+  // 0.1 s), so a title edit is built over frames as a host gets it; a fixed step would make every
+  // edit exact in its own frame.
   // Mesa's on-disk shader cache would let instantiation and first frames of a later run (or a
   // later iteration) skip the compiles a host pays on a cold start; the run measures the cold
   // cost every time unless the caller set the variable.

@@ -24,9 +24,9 @@ class Plumora : public fx::FxPlugin {
 
   // Tells whether the host draws live, so that a change of the title may take a few frames to
   // show (InkPipeline::setStagedRebuilds) rather than cost one frame the whole field rebuild. Read
-  // when an instance is made: a renderer that wants every frame exact after a change sets
-  // "ZARUV_EXACT_EDITS" before (platform/exact_edits.h); the web studio always does, its takes
-  // exporting the frames of ramps.
+  // when an instance is made: a process that fixes the time step ("ZARUV_FIXED_DT",
+  // platform/fixed_step.h) renders its frames and gets every one exact after a change; the web
+  // studio always does, its takes exporting the frames of ramps.
   static bool liveEdits();
 
   InkPipeline& pipeline() { return inkPipeline; }

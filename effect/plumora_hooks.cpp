@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "effect/plumora.h"
-#include "platform/exact_edits.h"
+#include "platform/fixed_step.h"
 #include "shell/framework/effect_factory.h"
 
 namespace plumora {
@@ -11,7 +11,9 @@ bool Plumora::liveEdits() {
 #ifdef __EMSCRIPTEN__
   return false;
 #else
-  return std::getenv(fx::kExactEditsVariable) == nullptr;
+  // A fixed time step means the frames are rendered, not played: a renderer, an export or a test,
+  // where every frame must show exactly the values it was given. A live host has none.
+  return std::getenv(fx::kFixedStepVariable) == nullptr;
 #endif
 }
 

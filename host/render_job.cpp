@@ -23,7 +23,6 @@
 #include "host/progress_bar.h"
 #include "host/staged_file.h"
 #include "host/video_encoder.h"
-#include "platform/exact_edits.h"
 #include "platform/ffgl_types.h"
 #include "platform/fixed_step.h"
 #include "platform/host/terminal.h"
@@ -372,8 +371,6 @@ int runRender(const RenderOptions& options, std::FILE* out, std::FILE* err,
   char step[32];
   std::snprintf(step, sizeof step, "%.17g", 1.0 / fps);
   ::setenv(fx::kFixedStepVariable, step, 1);
-  // A ramp of the title's size or layout must show in the frame it reaches.
-  ::setenv(fx::kExactEditsVariable, "1", 1);
 
   PluginModule module;
   if (!module.load(options.plugin)) {

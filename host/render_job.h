@@ -24,8 +24,8 @@ using MissingGlyphsFn = std::string (*)(int fontIndex, std::string_view line1,
 
 // Runs one render. Results and the "wrote ..." lines go to `out`; errors, notes, host-state
 // warnings and the progress bar (when `err` is a terminal) to `err`. options.plugin must be set.
-// Sets ZARUV_FIXED_DT to 1/fps and ZARUV_EXACT_EDITS in this process's environment before the
-// module is loaded (a ramp's values show in their own frames). With
+// Sets ZARUV_FIXED_DT to 1/fps in this process's environment before the module is loaded (which
+// also makes a ramp's values show in their own frames). With
 // `missingGlyphs`, one note on `err` names the title's characters the chosen face draws as "?".
 int runRender(const RenderOptions& options, std::FILE* out, std::FILE* err,
               MissingGlyphsFn missingGlyphs = nullptr);

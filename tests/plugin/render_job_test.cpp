@@ -38,11 +38,10 @@ class RenderJobTest : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder);
   }
-  // runRender fixes the plug-in's time step and asks for exact edits through the environment;
-  // later tests in this process must not inherit either.
+  // runRender fixes the plug-in's time step through the environment; later tests in this process
+  // must not inherit it.
   void TearDown() override {
     ::unsetenv("ZARUV_FIXED_DT");
-    ::unsetenv("ZARUV_EXACT_EDITS");
     fs::remove_all(folder);
   }
 

@@ -33,7 +33,6 @@
 #include "host/headless_gl.h"
 #include "host/host_state.h"
 #include "host/plugin_module.h"
-#include "platform/exact_edits.h"
 #include "platform/fixed_step.h"
 #include "tools/soak/fast_path_check.h"
 
@@ -214,9 +213,9 @@ int main(int argc, char** argv) {
     self.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     o.plugin = self.substr(0, self.rfind('/') + 1) + "Plumora.so";
   }
-  setenv(fx::kFixedStepVariable, "0.016666667", 1);  // the animation advances 1/60 s per frame
-  // The picture check compares the frame after a change with a fresh instance's first.
-  setenv(fx::kExactEditsVariable, "1", 1);
+  // The animation advances 1/60 s per frame, and with a fixed step the plug-in builds every change
+  // in its own frame: the picture check compares the frame after a change with a fresh instance's.
+  setenv(fx::kFixedStepVariable, "0.016666667", 1);
 
   fx::host::HeadlessGl gl;
   if (!gl.create(16, 16)) {
