@@ -159,24 +159,25 @@ void leanStep(fx::GlState& gl, InkResources& res, fx::RenderTarget& lean, fx::Re
   // The seed goes where an even number of steps later leaves the result in `lean`.
   fx::RenderTarget& seeded = steps % 2 == 0 ? lean : res.leanScratch;
   fx::RenderTarget& other = steps % 2 == 0 ? res.leanScratch : lean;
-  if (i == 0) {
-    gl.bindTarget(seeded);
-    static constexpr GLfloat kNoLetter[4] = {kFarPx, kFarPx, kFarPx, kFarPx};
-    fx::glClearBufferfv(GL_COLOR, 0, kNoLetter);
+  // The seed and the flags: cleared to what lies outside the letter columns, drawn within them
+  // from the column distances.
+  const auto fromColumnDistances = [&](fx::RenderTarget& target, const GLfloat(&outside)[4],
+                                       int mode) {
+    gl.bindTarget(target);
+    fx::glClearBufferfv(GL_COLOR, 0, outside);
     narrowTo(bounds, false, maskW, maskH);
     gl.bindTexture(0, res.reach.color.name);
-    setInt(res.inkLean, "uMode", 0);
+    setInt(res.inkLean, "uMode", mode);
     gl.drawFullscreen();
+  };
+  if (i == 0) {
+    static constexpr GLfloat kNoLetter[4] = {kFarPx, kFarPx, kFarPx, kFarPx};
+    fromColumnDistances(seeded, kNoLetter, 0);
     return;
   }
   if (i > steps) {
-    gl.bindTarget(open);
     static constexpr GLfloat kOpen[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    fx::glClearBufferfv(GL_COLOR, 0, kOpen);
-    narrowTo(bounds, false, maskW, maskH);
-    gl.bindTexture(0, res.reach.color.name);
-    setInt(res.inkLean, "uMode", 2);
-    gl.drawFullscreen();
+    fromColumnDistances(open, kOpen, 2);
     return;
   }
   // Step i - 1 reads the seeded target when even.
